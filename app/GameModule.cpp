@@ -1,0 +1,1 @@
+// Registers every game type with the runtime's reflection registry.
