@@ -1,1 +1,4 @@
-// Registers every game type with the runtime's reflection registry.
+#include "app/GameModule.h"
+
+// Each subsystem lists its own types; add a subsystem's call here when it gains types.
+void RegisterGameTypes() {}

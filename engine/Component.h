@@ -1,0 +1,87 @@
+#pragma once
+#include "engine/Object.h"
+#include "engine/PointerEvent.h"
+#include "engine/Routine.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class World;
+class Collider;
+struct Time;
+
+// Base of every behaviour attached to a scene object. The world calls the virtual hooks at
+// the moments its frame order promises; see DESIGN.md section 4.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    SceneObject& sceneObject() const { return *owner_; }
+    Transform& transform() const;
+    World& world() const;
+    const Time& time() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInParent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    // Starts a routine: it runs at once up to its first wait, then once per frame after every
+    // Update. It ends when it returns, when stopped, or when this component is disabled,
+    // destroyed or its object deactivated.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+    bool IsRoutineRunning(RoutineHandle handle) const;
+
+    // The registered type name (for messages and dumps); empty for unregistered types.
+    const std::string& typeName() const;
+
+    // Lifecycle hooks.
+    // Editor reset hook: the scene loader calls it before reading the file's fields, so what
+    // it sets is the default for fields the file leaves out.
+    virtual void Reset() {}
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+    // Pointer callbacks, sent to the components of the object the pointer hit.
+    virtual void OnPointerDown(const PointerEvent&) {}
+    virtual void OnPointerClick(const PointerEvent&) {} // released after a click
+    virtual void OnDrag(const PointerEvent&) {}
+    virtual void OnPointerUp(const PointerEvent&) {}
+
+    // Trigger callbacks, sent when another collider enters, stays in or leaves this object's trigger.
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+
+protected:
+    Component() = default;
+
+private:
+    friend class SceneObject;
+    friend class World;
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool pendingDestroy_ = false; // Destroy was called; takes effect at the end of the frame
+    bool destroyed_ = false;
+};
+
+} // namespace engine

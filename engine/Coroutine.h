@@ -1,0 +1,18 @@
+#pragma once
+// The browser toolchain still ships coroutine support under <experimental/coroutine>;
+// everything in the project includes coroutines through this header.
+#if __has_include(<coroutine>) && !defined(IDLE_EXPERIMENTAL_COROUTINES)
+#include <coroutine>
+namespace engine::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+using std::suspend_never;
+} // namespace engine::coro
+#else
+#include <experimental/coroutine>
+namespace engine::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+} // namespace engine::coro
+#endif

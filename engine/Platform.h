@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+namespace engine {
+
+class PreferenceStore;
+class AnalyticsClient;
+
+// The platform services game code reaches through the runtime. The native runner, the browser
+// build and tests each install their back ends; until then in-memory defaults serve.
+class Platform {
+public:
+    static PreferenceStore& preferences();
+    static AnalyticsClient& analytics();
+    // Installs a back end (nullptr: back to the in-memory default). Not owned.
+    static void SetPreferences(PreferenceStore* store);
+    static void SetAnalytics(AnalyticsClient* client);
+
+    // Frame rate the runner aims for; game settings may change it.
+    static int targetFrameRate;
+
+    // Opens a web address in the device's browser. Only http and https addresses are opened;
+    // returns false for anything else.
+    static bool OpenURL(const std::string& url);
+    // Where OpenURL hands addresses (the runner logs them; the browser opens a tab).
+    using UrlOpener = void (*)(const std::string&);
+    static void SetUrlOpener(UrlOpener opener);
+};
+
+} // namespace engine

@@ -1,0 +1,88 @@
+#include "engine/SceneObject.h"
+
+#include "engine/World.h"
+
+namespace engine {
+
+SceneObject::SceneObject(World& world, std::string name, bool isTemplate)
+    : world_(&world), name_(std::move(name)), isTemplate_(isTemplate) {}
+
+SceneObject::~SceneObject() = default;
+
+std::string SceneObject::path() const {
+    std::string out = name_;
+    for (const SceneObject* p = parentObject(); p; p = p->parentObject())
+        out = p->name_ + "/" + out;
+    return out;
+}
+
+SceneObject* SceneObject::parentObject() const {
+    Transform* parent = transform_->parent();
+    return parent ? &parent->sceneObject() : nullptr;
+}
+
+bool SceneObject::activeInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parentObject())
+        if (!o->activeSelf_)
+            return false;
+    return true;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active)
+        return;
+    const bool wasActive = activeInHierarchy();
+    activeSelf_ = active;
+    world_->OnActiveChanged(*this, wasActive);
+}
+
+void SceneObject::SetLayerRecursively(int layer) {
+    layer_ = layer;
+    for (Transform* child : transform_->children())
+        child->sceneObject().SetLayerRecursively(layer);
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component) {
+    Component& ref = *component;
+    ref.owner_ = this;
+    components_.push_back(std::move(component));
+    world_->OnAttached(ref);
+    return ref;
+}
+
+SceneObject* SceneObject::FindChild(std::string_view relativePath) const {
+    const SceneObject* current = this;
+    while (!relativePath.empty()) {
+        const auto slash = relativePath.find('/');
+        const std::string_view part = relativePath.substr(0, slash);
+        const SceneObject* next = nullptr;
+        for (Transform* child : current->transform_->children())
+            if (child->sceneObject().name_ == part && !child->sceneObject().pendingDestroy_) {
+                next = &child->sceneObject();
+                break;
+            }
+        if (!next)
+            return nullptr;
+        current = next;
+        relativePath = slash == std::string_view::npos ? std::string_view() : relativePath.substr(slash + 1);
+    }
+    return const_cast<SceneObject*>(current);
+}
+
+void SceneObject::Visit(bool includeInactive, const std::function<bool(const SceneObject&)>& visitor) const {
+    // Iterative walk with an explicit stack keeps deep hierarchies off the call stack.
+    std::vector<const SceneObject*> stack{this};
+    while (!stack.empty()) {
+        const SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!includeInactive && !o->activeInHierarchy())
+            continue;
+        if (!visitor(*o))
+            return;
+        const auto& children = o->transform_->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(&(*it)->sceneObject());
+    }
+}
+
+} // namespace engine

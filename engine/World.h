@@ -1,0 +1,174 @@
+#pragma once
+#include "engine/Routine.h"
+#include "engine/Time.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class SceneObject;
+class Transform;
+struct PointerEvent;
+
+enum class PointerPhase { Down, Click, Drag, Up };
+
+// The live scene, its templates and its frame loop. One world runs at a time; World::current()
+// is the most recently made one that is still alive.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* current();
+
+    // A new, active, empty object under `parent` (nullptr: at the root).
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // An object of a template tree: it never runs; Instantiate copies it into the scene.
+    SceneObject& CreateTemplateObject(std::string name, Transform* parent = nullptr);
+    void RegisterTemplate(const std::string& id, SceneObject& root);
+    SceneObject* FindTemplate(const std::string& id) const;
+
+    // Copies a template or a live object, with every registered component and field, under
+    // `parent`. References that point inside the copied tree are remapped to the copies.
+    SceneObject& Instantiate(const SceneObject& source, Transform* parent = nullptr);
+
+    // Takes effect at the end of the current (or next) frame; until then the target stays readable.
+    void Destroy(SceneObject& object);
+    void Destroy(Component& component);
+
+    // One frame of `seconds` real time: input, Start, Update, routines, late systems, destruction.
+    void Step(float seconds);
+    void SetApplicationPaused(bool paused);
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+
+    // Pointer input for the next frame's input phase: calls the matching callback of every
+    // active, enabled component of the object.
+    void QueuePointer(SceneObject& target, PointerPhase phase, const PointerEvent& event);
+    // Runs during the next frame's input phase (input back ends use this).
+    void QueueInput(std::function<void()> action);
+    // Called once per frame after routines, before destruction (trigger detection lives here).
+    void AddLateSystem(std::function<void()> system);
+
+    // All live components of a type, in creation order.
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+        auto all = FindObjectsOfType<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+    // A live object by slash-separated path from the root ("Map/Zone/Slot0").
+    SceneObject* Find(std::string_view path) const;
+    std::vector<SceneObject*> rootObjects() const;
+
+    int LayerFromName(const std::string& name);
+    const std::string& LayerName(int layer) const;
+
+    // Scene loading and instantiation build whole trees before any of it runs. Inside a
+    // construction scope, adding components and activating objects runs no lifecycle hook;
+    // Awaken then runs Awake/OnEnable over the built objects in creation order, and Discard
+    // removes them as if they had never existed.
+    class ConstructionScope {
+    public:
+        explicit ConstructionScope(World& world);
+        ~ConstructionScope();
+        ConstructionScope(const ConstructionScope&) = delete;
+        ConstructionScope& operator=(const ConstructionScope&) = delete;
+        const std::vector<SceneObject*>& created() const { return created_; }
+        void Awaken();
+        void Discard();
+
+    private:
+        friend class World;
+        World& world_;
+        ConstructionScope* outer_;
+        std::vector<SceneObject*> created_;
+        bool settled_ = false;
+    };
+
+    std::size_t objectCount() const { return objects_.size(); }
+    std::size_t routineCount() const { return routines_.size(); }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Transform;
+
+    struct RoutineEntry {
+        RoutineHandle id;
+        Component* owner;
+        Routine::Handle handle;
+        std::int64_t suspendedAtFrame;
+        double wakeTime;
+    };
+
+    SceneObject& MakeObject(std::string name, Transform* parent, bool isTemplate);
+    void OnAttached(Component& component);
+    void OnActiveChanged(SceneObject& root, bool wasActive);
+    void ActivateComponent(Component& component);
+    void DeactivateComponent(Component& component);
+    void WakeObject(SceneObject& object);
+    bool lifecycleSuspended() const { return construction_ != nullptr; }
+
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineHandle id);
+    void StopRoutinesOf(const Component& owner);
+    bool IsRoutineRunning(RoutineHandle id) const;
+    // Resumes one routine; false when it has finished (or failed) and must be removed.
+    bool Resume(RoutineEntry& entry);
+    void ArmWait(RoutineEntry& entry);
+    void RunRoutines();
+
+    void RunEndOfFrameDestruction();
+    void DestroyNow(SceneObject& object);
+    void DestroyComponentNow(Component& component);
+
+    template <class F> void Guarded(Component& component, F&& f);
+
+    Time time_;
+    std::vector<std::unique_ptr<SceneObject>> objects_; // creation order
+    std::vector<Component*> components_;                // creation order; nullptr once destroyed
+    std::vector<Component*> pendingStart_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<std::function<void()>> inputQueue_;
+    std::vector<std::function<void()>> inputRunning_;
+    std::vector<std::function<void()>> lateSystems_;
+    std::unordered_map<std::string, SceneObject*> templates_;
+    std::vector<std::string> layerNames_;
+    ConstructionScope* construction_ = nullptr;
+    World* previous_ = nullptr;
+    RoutineHandle nextRoutineId_ = 0;
+    RoutineHandle running_ = 0;
+    const Component* runningOwner_ = nullptr;
+    bool stopRunning_ = false;
+    bool inFrame_ = false;
+    bool tearingDown_ = false;
+    std::size_t destroyedComponents_ = 0;
+};
+
+} // namespace engine
+
+#include "engine/SceneObject.h"
+
+namespace engine {
+template <class T> std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Component* c : components_) {
+        if (!c)
+            continue;
+        if (T* t = dynamic_cast<T*>(c); t && (includeInactive || c->sceneObject().activeInHierarchy()))
+            out.push_back(t);
+    }
+    return out;
+}
+} // namespace engine
