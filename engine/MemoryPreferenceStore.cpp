@@ -1,0 +1,45 @@
+#include "engine/MemoryPreferenceStore.h"
+
+namespace engine {
+
+std::string MemoryPreferenceStore::GetString(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end())
+        return {};
+    const auto* text = std::get_if<std::string>(&it->second);
+    return text ? *text : std::string{};
+}
+
+int MemoryPreferenceStore::GetInt(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end())
+        return 0;
+    const auto* number = std::get_if<int>(&it->second);
+    return number ? *number : 0;
+}
+
+bool MemoryPreferenceStore::HasKey(const std::string& key) const {
+    return values_.contains(key);
+}
+
+void MemoryPreferenceStore::SetString(const std::string& key, const std::string& value) {
+    values_.insert_or_assign(key, value);
+}
+
+void MemoryPreferenceStore::SetInt(const std::string& key, int value) {
+    values_.insert_or_assign(key, value);
+}
+
+void MemoryPreferenceStore::DeleteKey(const std::string& key) {
+    values_.erase(key);
+}
+
+void MemoryPreferenceStore::SetStrings(std::span<const std::pair<std::string, std::string>> pairs) {
+    // Work on a copy so that a failed allocation half-way leaves the store as it was.
+    auto updated = values_;
+    for (const auto& [key, value] : pairs)
+        updated.insert_or_assign(key, value);
+    values_.swap(updated);
+}
+
+} // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <utility>
+
+namespace engine {
+
+// Small persistent values by key. Each key holds either a string or an int, whichever was written last:
+// reading it as the other type gives the default ("" or 0), as does reading a missing key.
+// Back ends throw StoreError when their storage fails; a failed write changes nothing.
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+
+    virtual std::string GetString(const std::string& key) const = 0; // missing key or int key -> ""
+    virtual int GetInt(const std::string& key) const = 0;            // missing key or string key -> 0
+    virtual bool HasKey(const std::string& key) const = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    virtual void SetInt(const std::string& key, int value) = 0;
+    virtual void DeleteKey(const std::string& key) = 0; // missing key: does nothing
+    // All or nothing: after a crash either every pair is stored or none is. Pairs apply in order, so a
+    // key given twice keeps its last value.
+    virtual void SetStrings(std::span<const std::pair<std::string, std::string>> pairs) = 0;
+};
+
+} // namespace engine

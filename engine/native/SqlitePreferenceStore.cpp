@@ -1,0 +1,307 @@
+#include "engine/native/SqlitePreferenceStore.h"
+
+#include "engine/StoreError.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+// What a row holds, in the `kind` column.
+constexpr int kText = 0;
+constexpr int kInteger = 1;
+// Stored in PRAGMA user_version, so that a later layout can migrate and an older build refuses a newer file.
+constexpr int kLayoutVersion = 1;
+
+std::string Message(const std::filesystem::path& file, const std::string& action, const std::string& reason) {
+    return "preference store \"" + file.string() + "\": " + action + ": " + reason;
+}
+
+// Resets a statement when a call ends, so that no statement keeps a read transaction open (which would
+// stop checkpoints) and no bound text outlives the call.
+class ResetOnExit {
+public:
+    explicit ResetOnExit(sqlite3_stmt* statement) : statement_(statement) {}
+    ~ResetOnExit() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+int BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    // Explicit length: keys and values may hold any bytes, including zeros.
+    return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (!text)
+        return {};
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+std::string Quoted(const std::string& key) {
+    return "\"" + key + "\"";
+}
+
+} // namespace
+
+struct SqlitePreferenceStore::Row {
+    bool found = false;
+    int kind = -1;
+    std::string text;
+    sqlite3_int64 integer = 0;
+};
+
+void SqlitePreferenceStore::Closer::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+
+void SqlitePreferenceStore::Finalizer::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
+    OpenAndCheck();
+}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() = default;
+
+void SqlitePreferenceStore::OpenAndCheck() {
+    namespace fs = std::filesystem;
+    if (file_.empty())
+        throw StoreError("preference store: no file name given");
+
+    std::error_code error;
+    const fs::path parent = file_.parent_path();
+    if (!parent.empty()) {
+        fs::create_directories(parent, error);
+        if (error)
+            throw StoreError(Message(file_, "cannot create its folder", error.message()));
+    }
+    if (fs::is_directory(file_, error))
+        throw StoreError(Message(file_, "cannot open", "it is a folder"));
+
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(
+        file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
+    db_.reset(raw);
+    if (opened != SQLITE_OK) {
+        if (!raw)
+            throw StoreError(Message(file_, "cannot open", sqlite3_errstr(opened)));
+        Fail("cannot open");
+    }
+    // SQLite quietly falls back to reading only; a store that cannot save must say so now, not at the
+    // first save.
+    if (sqlite3_db_readonly(raw, "main") != 0)
+        throw StoreError(Message(file_, "cannot open", "the file is read-only"));
+    // Another process (a second copy of the program) may hold the write lock for a moment.
+    sqlite3_busy_timeout(raw, 1000);
+
+    // Everything up to the journal mode only reads, so a file that is refused stays byte for byte as it was.
+    // The quick check walks every page; the store holds a few small records, so this costs well under a
+    // millisecond, and it turns a damaged file into a clear refusal instead of a failure at some later read.
+    {
+        Statement check = Prepare("PRAGMA quick_check(1)", "cannot read it");
+        ResetOnExit reset(check.get());
+        if (sqlite3_step(check.get()) != SQLITE_ROW)
+            Fail("cannot read it");
+        const std::string verdict = ColumnText(check.get(), 0);
+        if (verdict != "ok")
+            throw StoreError(Message(file_, "the file is damaged", verdict));
+    }
+    int layout = 0;
+    {
+        Statement version = Prepare("PRAGMA user_version", "cannot read it");
+        ResetOnExit reset(version.get());
+        if (sqlite3_step(version.get()) != SQLITE_ROW)
+            Fail("cannot read it");
+        layout = sqlite3_column_int(version.get(), 0);
+    }
+    if (layout > kLayoutVersion)
+        throw StoreError(
+            Message(file_, "cannot open",
+                    "it was written by a newer version (layout " + std::to_string(layout) + ")"));
+    bool hasTable = false;
+    {
+        Statement table = Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'preferences'",
+                                  "cannot read it");
+        ResetOnExit reset(table.get());
+        const int found = sqlite3_step(table.get());
+        if (found != SQLITE_ROW && found != SQLITE_DONE)
+            Fail("cannot read it");
+        hasTable = found == SQLITE_ROW;
+    }
+    // An existing table must have our columns before anything is written.
+    if (hasTable)
+        PrepareStatements();
+
+    // Write-ahead logging: a commit appends to the log and is atomic, and readers never see half a batch.
+    // synchronous=NORMAL: a commit that returned survives the process being killed; only a power cut can
+    // lose the last commits, and then the file rolls back to an earlier whole state, never a mixed one.
+    // FULL would add a disk flush to every single Set, which game code may call often.
+    {
+        Statement mode = Prepare("PRAGMA journal_mode = WAL", "cannot switch to write-ahead logging");
+        ResetOnExit reset(mode.get());
+        if (sqlite3_step(mode.get()) != SQLITE_ROW)
+            Fail("cannot switch to write-ahead logging");
+        const std::string journal = ColumnText(mode.get(), 0);
+        if (journal != "wal")
+            throw StoreError(
+                Message(file_, "cannot switch to write-ahead logging", "journal mode stays " + journal));
+    }
+    Execute("PRAGMA synchronous = NORMAL", "cannot set the synchronous mode");
+
+    if (!hasTable) {
+        const std::string create = "BEGIN IMMEDIATE;"
+                                   "CREATE TABLE IF NOT EXISTS preferences ("
+                                   "  key TEXT PRIMARY KEY NOT NULL,"
+                                   "  text TEXT,"
+                                   "  integer INTEGER,"
+                                   "  kind INTEGER NOT NULL);"
+                                   "PRAGMA user_version = " +
+                                   std::to_string(kLayoutVersion) + ";COMMIT;";
+        Execute(create.c_str(), "cannot create the preferences table");
+        PrepareStatements();
+    }
+}
+
+void SqlitePreferenceStore::PrepareStatements() {
+    const char* const action = "is not a preference store";
+    select_ = Prepare("SELECT text, integer, kind FROM preferences WHERE key = ?1", action);
+    upsertText_ = Prepare("INSERT INTO preferences (key, text, integer, kind) VALUES (?1, ?2, NULL, 0) "
+                          "ON CONFLICT (key) DO UPDATE SET text = excluded.text, integer = NULL, kind = 0",
+                          action);
+    upsertInt_ = Prepare("INSERT INTO preferences (key, text, integer, kind) VALUES (?1, NULL, ?2, 1) "
+                         "ON CONFLICT (key) DO UPDATE SET text = NULL, integer = excluded.integer, kind = 1",
+                         action);
+    delete_ = Prepare("DELETE FROM preferences WHERE key = ?1", action);
+    begin_ = Prepare("BEGIN IMMEDIATE", action);
+    commit_ = Prepare("COMMIT", action);
+    rollback_ = Prepare("ROLLBACK", action);
+}
+
+SqlitePreferenceStore::Statement SqlitePreferenceStore::Prepare(const char* sql, const char* action) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        Fail(action);
+    }
+    return Statement(statement);
+}
+
+void SqlitePreferenceStore::Execute(const char* sql, const char* action) {
+    if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        return;
+    const std::string reason = sqlite3_errmsg(db_.get());
+    if (sqlite3_get_autocommit(db_.get()) == 0)
+        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throw StoreError(Message(file_, action, reason));
+}
+
+void SqlitePreferenceStore::Fail(const std::string& action) const {
+    throw StoreError(Message(file_, action, db_ ? sqlite3_errmsg(db_.get()) : "out of memory"));
+}
+
+SqlitePreferenceStore::Row SqlitePreferenceStore::Read(const std::string& key) const {
+    sqlite3_stmt* statement = select_.get();
+    ResetOnExit reset(statement);
+    if (BindText(statement, 1, key) != SQLITE_OK)
+        Fail("cannot read key " + Quoted(key));
+    const int stepped = sqlite3_step(statement);
+    if (stepped == SQLITE_DONE)
+        return {};
+    if (stepped != SQLITE_ROW)
+        Fail("cannot read key " + Quoted(key));
+    Row row;
+    row.found = true;
+    row.kind = sqlite3_column_int(statement, 2);
+    if (row.kind == kText)
+        row.text = ColumnText(statement, 0);
+    else if (row.kind == kInteger)
+        row.integer = sqlite3_column_int64(statement, 1);
+    return row;
+}
+
+void SqlitePreferenceStore::Run(sqlite3_stmt* statement, const std::string& action) const {
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        Fail(action);
+}
+
+std::string SqlitePreferenceStore::GetString(const std::string& key) const {
+    Row row = Read(key);
+    return row.kind == kText ? std::move(row.text) : std::string{};
+}
+
+int SqlitePreferenceStore::GetInt(const std::string& key) const {
+    const Row row = Read(key);
+    // Only SetInt writes this column, but the file is outside data: a value out of range reads as missing.
+    if (row.kind != kInteger || row.integer < INT_MIN || row.integer > INT_MAX)
+        return 0;
+    return static_cast<int>(row.integer);
+}
+
+bool SqlitePreferenceStore::HasKey(const std::string& key) const {
+    return Read(key).found;
+}
+
+void SqlitePreferenceStore::WriteText(const std::string& key, const std::string& value) {
+    sqlite3_stmt* statement = upsertText_.get();
+    ResetOnExit reset(statement);
+    if (BindText(statement, 1, key) != SQLITE_OK || BindText(statement, 2, value) != SQLITE_OK)
+        Fail("cannot write key " + Quoted(key));
+    Run(statement, "cannot write key " + Quoted(key));
+}
+
+void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
+    WriteText(key, value);
+}
+
+void SqlitePreferenceStore::SetInt(const std::string& key, int value) {
+    sqlite3_stmt* statement = upsertInt_.get();
+    ResetOnExit reset(statement);
+    if (BindText(statement, 1, key) != SQLITE_OK || sqlite3_bind_int(statement, 2, value) != SQLITE_OK)
+        Fail("cannot write key " + Quoted(key));
+    Run(statement, "cannot write key " + Quoted(key));
+}
+
+void SqlitePreferenceStore::DeleteKey(const std::string& key) {
+    sqlite3_stmt* statement = delete_.get();
+    ResetOnExit reset(statement);
+    if (BindText(statement, 1, key) != SQLITE_OK)
+        Fail("cannot delete key " + Quoted(key));
+    Run(statement, "cannot delete key " + Quoted(key));
+}
+
+void SqlitePreferenceStore::SetStrings(std::span<const std::pair<std::string, std::string>> pairs) {
+    if (pairs.empty())
+        return;
+    {
+        ResetOnExit reset(begin_.get());
+        Run(begin_.get(), "cannot start a batch");
+    }
+    try {
+        for (const auto& [key, value] : pairs)
+            WriteText(key, value);
+        ResetOnExit reset(commit_.get());
+        Run(commit_.get(), "cannot commit a batch");
+    } catch (...) {
+        // Some failures end the transaction by themselves; roll back only one that is still open.
+        if (sqlite3_get_autocommit(db_.get()) == 0) {
+            ResetOnExit reset(rollback_.get());
+            sqlite3_step(rollback_.get());
+        }
+        throw;
+    }
+}
+
+} // namespace engine
