@@ -1,3 +1,93 @@
-int main() {
-    return 0;
+#include "app/GameModule.h"
+#include "app/Options.h"
+
+#include "engine/AssetLibrary.h"
+#include "engine/Log.h"
+#include "engine/LoadError.h"
+#include "engine/Platform.h"
+#include "engine/SceneLoader.h"
+#include "engine/StoreError.h"
+#include "engine/World.h"
+#include "engine/native/SqlitePreferenceStore.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+namespace {
+std::atomic<bool> stopRequested{false};
+void RequestStop(int) { stopRequested = true; }
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    try {
+        options = Options::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "idlegame: " << e.what() << "\n" << Options::Usage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << Options::Usage();
+        return 0;
+    }
+
+    // A save that cannot be opened is reported and left alone; the game does not start over it.
+    std::unique_ptr<engine::SqlitePreferenceStore> store;
+    try {
+        store = std::make_unique<engine::SqlitePreferenceStore>(options.save);
+    } catch (const engine::StoreError& e) {
+        std::cerr << "idlegame: " << e.what() << "\n";
+        return 1;
+    }
+    engine::Platform::SetPreferences(store.get());
+
+    RegisterGameTypes();
+    int exitCode = 0;
+    {
+        engine::World world;
+        engine::AssetLibrary assets;
+        try {
+            engine::SceneLoader::LoadFile(world, assets, options.scene);
+        } catch (const engine::LoadError& e) {
+            std::cerr << "idlegame: " << e.what() << "\n";
+            engine::Platform::SetPreferences(nullptr);
+            return 1;
+        }
+        std::cout << "loaded " << options.scene.string() << " (" << world.objectCount() << " objects), save "
+                  << options.save.string() << "\n";
+
+        std::signal(SIGINT, RequestStop);
+        std::signal(SIGTERM, RequestStop);
+        const float frame = 1.0f / static_cast<float>(options.fps);
+        const auto start = std::chrono::steady_clock::now();
+        double nextStatus = options.statusEvery;
+        try {
+            while (!stopRequested) {
+                if (options.seconds && world.time().time + 1e-9 >= *options.seconds)
+                    break;
+                world.Step(frame);
+                if (options.statusEvery > 0 && world.time().time + 1e-9 >= nextStatus) {
+                    std::cout << "t=" << world.time().time << "s frames=" << world.time().frameCount << "\n";
+                    nextStatus += options.statusEvery;
+                }
+                if (!options.seconds) {
+                    // Real time: hold each frame to its slot.
+                    const auto due = start + std::chrono::duration<double>(world.time().unscaledTime);
+                    std::this_thread::sleep_until(due);
+                }
+            }
+            // Leaving is a pause: owners of unsaved counters write them now.
+            world.SetApplicationPaused(true);
+        } catch (const engine::StoreError& e) {
+            std::cerr << "idlegame: saving failed: " << e.what() << "\n";
+            exitCode = 1;
+        }
+        std::cout << "stopped after " << world.time().time << "s of game time, " << world.time().frameCount
+                  << " frames\n";
+    }
+    engine::Platform::SetPreferences(nullptr);
+    return exitCode;
 }

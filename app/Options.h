@@ -1,0 +1,22 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Command-line options of the native runner.
+struct Options {
+    std::filesystem::path scene;
+    std::filesystem::path save;
+    std::optional<double> seconds; // simulate this much game time as fast as possible, then stop
+    int fps = 60;
+    double statusEvery = 5; // seconds of game time between status lines
+    bool help = false;
+
+    // Parses argv; throws std::invalid_argument with a message for bad input.
+    static Options Parse(const std::vector<std::string>& args);
+    static std::string Usage();
+    // The per-user data folder's save file ($XDG_DATA_HOME or ~/.local/share).
+    static std::filesystem::path DefaultSavePath();
+    static std::filesystem::path DefaultScenePath();
+};
