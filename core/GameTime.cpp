@@ -1,0 +1,62 @@
+#include "core/GameTime.h"
+
+#include "core/AnalyticsReporter.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Reflection.h"
+#include "engine/StoreError.h"
+#include "engine/Time.h"
+
+#include <cmath>
+
+void GameTime::Reflect(engine::FieldList<GameTime>&) {}
+
+void GameTime::Awake() {
+    const int stored = engine::Platform::preferences().GetInt(TotalPlayTimeMinutesKey);
+    if (stored > 0)
+        totalTimeMinutes_ = stored;
+    SessionStart();
+}
+
+void GameTime::Update() {
+    if (isPaused_)
+        return;
+    // Real seconds: slowing or stopping the game's clock must not stop the play-time count.
+    timer_ += time().unscaledDeltaTime;
+    if (timer_ > SecondsPerMinute) {
+        // Whole seconds are dropped, so one frame counts at most one minute however long it was.
+        timer_ -= std::floor(timer_);
+        OnGameMinutePassedEvent.Raise();
+        ++totalTimeMinutes_;
+        SaveTotalTime();
+        if (totalTimeMinutes_ <= MaxTrackingMinutes)
+            AnalyticsReporter::LogGameTime(totalTimeMinutes_);
+    }
+}
+
+void GameTime::OnApplicationPause(bool paused) {
+    if (paused)
+        SessionEnd();
+    else
+        SessionStart();
+}
+
+void GameTime::SessionStart() {
+    isPaused_ = false;
+}
+
+void GameTime::SessionEnd() {
+    isPaused_ = true;
+    SaveTotalTime();
+    OnGamePausedEvent.Raise();
+}
+
+void GameTime::SaveTotalTime() {
+    // A store that cannot write keeps the minute in memory; the next save writes the total again.
+    try {
+        engine::Platform::preferences().SetInt(TotalPlayTimeMinutesKey, totalTimeMinutes_);
+    } catch (const engine::StoreError& e) {
+        engine::LogError(e.what(), this);
+    }
+}
