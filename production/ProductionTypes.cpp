@@ -1,0 +1,5 @@
+#include "production/ProductionTypes.h"
+
+#include "engine/Reflection.h"
+
+void RegisterProductionTypes() {}

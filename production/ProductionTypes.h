@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the production subsystem's component types with the runtime's reflection registry.
+void RegisterProductionTypes();
