@@ -1,0 +1,19 @@
+#pragma once
+#include "core/GameData.h"
+#include "economy/BigNumber.h"
+
+// The crypto the player holds.
+class BankData : public GameData {
+public:
+    static constexpr const char* STORAGE_KEY = "BANK_DATA";
+
+    Kelvane::Tools::BigNumber cryptoValue{1000};
+
+    std::string dataKey() const override { return STORAGE_KEY; }
+    void LoadFromJson(const std::string& jsonData) override;
+
+    void SaveState(Kelvane::Tools::BigNumber value);
+
+protected:
+    void WriteMembers(nlohmann::ordered_json& json) const override;
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include "economy/UpgradeBlock.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+
+class JsonReader;
+
+// The saved part of one loader; the loader works on the very object its record holds.
+struct LoaderState {
+    std::string loaderId;
+    float speed = 0;
+    int capacity = 0;
+    int cargoAmount = 0;
+    std::string stateId;
+    int capacityLevel = 0;
+    int levelSpeed = 0;
+    UpgradeBlock currentUpgradeBlockSpeed;
+    bool isActive = false;
+};
+
+nlohmann::ordered_json LoaderStateToJson(const LoaderState& state);
+LoaderState LoaderStateFromJson(const JsonReader& reader);

@@ -1,0 +1,16 @@
+#pragma once
+#include <glm/vec3.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+class JsonReader;
+
+// The saved part of one robot; the robot works on the very object its record holds.
+struct RobotState {
+    int level = 0;
+    int rubbishPerSecond = 0;
+    bool isActive = false;
+    glm::vec3 lastPosition{0.0f};
+};
+
+nlohmann::ordered_json RobotStateToJson(const RobotState& state);
+RobotState RobotStateFromJson(const JsonReader& reader);

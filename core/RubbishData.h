@@ -1,0 +1,20 @@
+#pragma once
+#include "core/GameData.h"
+
+// How many rubbish piles have been cleaned in all.
+class RubbishData : public GameData {
+public:
+    static constexpr const char* STORAGE_KEY = "RUBBISH_DATA";
+
+    RubbishData() { isDefault = true; }
+
+    int rubbishCleared = 0;
+
+    std::string dataKey() const override { return STORAGE_KEY; }
+    void LoadFromJson(const std::string& jsonData) override;
+
+    void SaveState(int value);
+
+protected:
+    void WriteMembers(nlohmann::ordered_json& json) const override;
+};

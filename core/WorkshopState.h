@@ -1,0 +1,28 @@
+#pragma once
+#include "economy/BigNumber.h"
+#include "economy/UpgradeBlock.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+
+class JsonReader;
+
+// The saved part of one workshop; the workshop works on the very object its record holds.
+struct WorkshopState {
+    std::string workshopId;
+    float progressNormalized = 0;
+    Kelvane::Tools::BigNumber incomePerPeriod;
+    float period = 0;
+    int levelSpeed = 0;
+    int levelIncome = 0;
+    bool isWorking = false;
+    bool isBuilt = false;
+    UpgradeBlock currentUpgradeBlockSpeed;
+    UpgradeBlock currentUpgradeBlockIncome;
+
+    Kelvane::Tools::BigNumber incomePerSecond() const { return incomePerPeriod / period; }
+};
+
+nlohmann::ordered_json WorkshopStateToJson(const WorkshopState& state);
+WorkshopState WorkshopStateFromJson(const JsonReader& reader);

@@ -1,0 +1,357 @@
+#include "core/BankData.h"
+#include "core/CargoZoneData.h"
+#include "core/LoadersData.h"
+#include "core/RobotsData.h"
+#include "core/RubbishData.h"
+#include "core/TutorialData.h"
+#include "core/WorkshopsData.h"
+#include "engine/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Kelvane::Tools::BigNumber;
+using Kelvane::Tools::NumberOrder;
+
+namespace {
+
+int CountRaises(GameData& record, const std::function<void()>& action) {
+    int raises = 0;
+    const auto id = record.OnGameDataChanged.Subscribe([&] { ++raises; });
+    action();
+    record.OnGameDataChanged.Unsubscribe(id);
+    return raises;
+}
+
+std::shared_ptr<LoaderState> Loader(const std::string& id, int cargoAmount) {
+    auto state = std::make_shared<LoaderState>();
+    state->loaderId = id;
+    state->cargoAmount = cargoAmount;
+    return state;
+}
+
+TEST(GameRecordsTest, WorkshopRecordIsWrittenInDeclarationOrderWithShortFloats) {
+    WorkshopsData record;
+    auto state = std::make_shared<WorkshopState>();
+    state->workshopId = "ws_sorting_prototype";
+    state->progressNormalized = 0.25f;
+    state->incomePerPeriod = BigNumber(12500);
+    state->period = 2.85f;
+    state->levelSpeed = 2;
+    state->levelIncome = 1;
+    state->isWorking = true;
+    state->isBuilt = true;
+    state->currentUpgradeBlockSpeed = {1, 10, 2.0f};
+    state->currentUpgradeBlockIncome = {1, 10, 2.0f};
+    record.SaveState(state);
+
+    const std::string expected =
+        R"({"isDefault":true,"statesMap":[{"workshopId":"ws_sorting_prototype","progressNormalized":0.25,)"
+        R"("incomePerPeriod":{"value":12.5,"order":1},"period":2.85,"levelSpeed":2,"levelIncome":1,)"
+        R"("isWorking":true,"isBuilt":true,"currentUpgradeBlockSpeed":{"firstLevel":1,"lastLevel":10,)"
+        R"("multipliyer":2.0},"currentUpgradeBlockIncome":{"firstLevel":1,"lastLevel":10,"multipliyer":2.0}}]})";
+    EXPECT_EQ(record.ToJson(), expected);
+
+    WorkshopsData loaded;
+    loaded.LoadFromJson(expected);
+    EXPECT_FALSE(loaded.isDefault);
+    const auto restored = loaded.GetState("ws_sorting_prototype");
+    EXPECT_EQ(restored->period, 2.85f);
+    EXPECT_EQ(restored->incomePerPeriod, 12500);
+    EXPECT_EQ(restored->currentUpgradeBlockIncome.multipliyer, 2.0f);
+    loaded.isDefault = true;
+    EXPECT_EQ(loaded.ToJson(), expected);
+}
+
+TEST(GameRecordsTest, BankAmountComesBackCutToItsSavedDigits) {
+    BankData bank;
+    bank.cryptoValue = BigNumber(3456789);
+    EXPECT_EQ(bank.ToJson(), R"({"isDefault":false,"cryptoValue":{"value":3.4,"order":2}})");
+
+    struct Case {
+        int saved;
+        int restored;
+    };
+    for (const Case c : {Case{3456789, 3400000}, Case{999, 999}, Case{0, 0}, Case{1234567, 1200000},
+                         Case{12345, 12300}, Case{1000, 1000}}) {
+        SCOPED_TRACE(c.saved);
+        BankData saved;
+        saved.cryptoValue = BigNumber(c.saved);
+        BankData loaded;
+        loaded.LoadFromJson(saved.ToJson());
+        EXPECT_EQ(loaded.cryptoValue, c.restored);
+    }
+}
+
+TEST(GameRecordsTest, TutorialStepsAndTheStoredDefaultFlag) {
+    TutorialData tutorial;
+    tutorial.SaveFirstPart(4);
+    tutorial.SaveSecondPart();
+    EXPECT_EQ(tutorial.ToJson(), R"({"isDefault":false,"firstPartStep":4,"secondPartStep":0})");
+
+    // The stored flag is never believed: whatever came from storage is not a default.
+    TutorialData loaded;
+    loaded.LoadFromJson(R"({"isDefault":true,"firstPartStep":3,"secondPartStep":1})");
+    EXPECT_EQ(loaded.firstPartStep, 3);
+    EXPECT_EQ(loaded.secondPartStep, 1);
+    EXPECT_FALSE(loaded.isDefault);
+}
+
+TEST(GameRecordsTest, FreshRecordsHoldTheirDefaults) {
+    struct Case {
+        std::unique_ptr<GameData> record;
+        const char* key;
+        const char* text;
+    };
+    std::vector<Case> cases;
+    cases.push_back(
+        {std::make_unique<WorkshopsData>(), "WORKSHOPS_DATA", R"({"isDefault":true,"statesMap":[]})"});
+    cases.push_back({std::make_unique<TutorialData>(), "TUTORIAL_DATA",
+                     R"({"isDefault":false,"firstPartStep":0,"secondPartStep":0})"});
+    cases.push_back(
+        {std::make_unique<LoadersData>(), "LOADERS_DATA", R"({"isDefault":true,"statesMap":[]})"});
+    cases.push_back({std::make_unique<BankData>(), "BANK_DATA",
+                     R"({"isDefault":false,"cryptoValue":{"value":1.0,"order":1}})"});
+    cases.push_back({std::make_unique<RobotsData>(), "ROBOTS_DATA", R"({"isDefault":true,"statesMap":[]})"});
+    cases.push_back(
+        {std::make_unique<RubbishData>(), "RUBBISH_DATA", R"({"isDefault":true,"rubbishCleared":0})"});
+    cases.push_back(
+        {std::make_unique<CargoZoneData>(), "CARGO_ZONE_DATA", R"({"isDefault":true,"states":[]})"});
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.record->dataKey(), c.key);
+        EXPECT_EQ(c.record->ToJson(), c.text);
+        // Empty text is "never saved": the defaults, including the flag, stay.
+        c.record->LoadFromJson("");
+        EXPECT_EQ(c.record->ToJson(), c.text);
+    }
+}
+
+TEST(GameRecordsTest, EverySaveOperationRaisesOnceAndLookupsDoNot) {
+    WorkshopsData workshops;
+    TutorialData tutorial;
+    LoadersData loaders;
+    BankData bank;
+    RobotsData robots;
+    RubbishData rubbish;
+    CargoZoneData zones;
+    auto workshop = std::make_shared<WorkshopState>();
+    struct Case {
+        const char* operation;
+        GameData& record;
+        std::function<void()> action;
+        int raises;
+    };
+    const Case cases[] = {
+        {"WorkshopsData::SaveState", workshops, [&] { workshops.SaveState(workshop); }, 1},
+        {"WorkshopsData::GetState", workshops, [&] { workshops.GetState(""); }, 0},
+        {"TutorialData::SaveFirstPart", tutorial, [&] { tutorial.SaveFirstPart(2); }, 1},
+        {"TutorialData::SaveSecondPart", tutorial, [&] { tutorial.SaveSecondPart(5); }, 1},
+        {"LoadersData::SaveState", loaders, [&] { loaders.SaveState(Loader("a", 0)); }, 1},
+        {"LoadersData::GetState", loaders, [&] { loaders.GetState("a"); }, 0},
+        {"BankData::SaveState", bank, [&] { bank.SaveState(BigNumber(7)); }, 1},
+        {"RobotsData::SaveStates", robots, [&] { robots.SaveStates({std::make_shared<RobotState>()}); }, 1},
+        {"RubbishData::SaveState", rubbish, [&] { rubbish.SaveState(3); }, 1},
+        {"CargoZoneData::SaveStates", zones, [&] { zones.SaveStates(); }, 1},
+        {"CargoZoneData::GetState", zones, [&] { zones.GetState("z"); }, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CountRaises(c.record, c.action), c.raises) << c.operation;
+    EXPECT_EQ(tutorial.secondPartStep, 5);
+    EXPECT_EQ(bank.cryptoValue, 7);
+    EXPECT_EQ(rubbish.rubbishCleared, 3);
+}
+
+TEST(GameRecordsTest, SavingAKnownIdReplacesThatEntryInPlace) {
+    LoadersData loaders;
+    loaders.SaveState(Loader("first", 1));
+    loaders.SaveState(Loader("second", 2));
+    loaders.SaveState(Loader("third", 3));
+    const auto replacement = Loader("second", 20);
+    loaders.SaveState(replacement);
+
+    ASSERT_EQ(loaders.statesMap.size(), 3u);
+    EXPECT_EQ(loaders.statesMap[1], replacement);
+    EXPECT_EQ(loaders.GetState("second"), replacement);
+    EXPECT_TRUE(loaders.HasState("third"));
+    // Ids are exact strings.
+    EXPECT_FALSE(loaders.HasState("Second"));
+    EXPECT_FALSE(loaders.HasState("second "));
+
+    WorkshopsData workshops;
+    auto a = std::make_shared<WorkshopState>();
+    a->workshopId = "a";
+    auto b = std::make_shared<WorkshopState>();
+    b->workshopId = "b";
+    auto a2 = std::make_shared<WorkshopState>(*a);
+    workshops.SaveState(a);
+    workshops.SaveState(b);
+    workshops.SaveState(a2);
+    EXPECT_EQ(workshops.statesMap, (std::vector<std::shared_ptr<WorkshopState>>{a2, b}));
+}
+
+TEST(GameRecordsTest, UnknownWorkshopOrLoaderIdIsNotFound) {
+    WorkshopsData workshops;
+    LoadersData loaders;
+    loaders.SaveState(Loader("known", 0));
+    EXPECT_THROW(workshops.GetState("ws_missing"), std::out_of_range);
+    EXPECT_THROW(loaders.GetState("missing"), std::out_of_range);
+    try {
+        loaders.GetState("missing");
+    } catch (const std::out_of_range& e) {
+        EXPECT_NE(std::string(e.what()).find("'missing'"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(loaders.SaveState(nullptr), std::invalid_argument);
+    EXPECT_EQ(loaders.statesMap.size(), 1u);
+}
+
+TEST(GameRecordsTest, CargoZoneLookupFindsOrAppendsAZeroState) {
+    CargoZoneData zones;
+    engine::CapturingLogSink log;
+
+    const auto created = zones.GetState("zone_b");
+    EXPECT_EQ(created->cargoZoneId, "zone_b");
+    EXPECT_EQ(created->cargoAmount, 0);
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(zones.ToJson(), R"({"isDefault":true,"states":[{"cargoZoneId":"zone_b","cargoAmount":0}]})");
+
+    created->cargoAmount = 4;
+    EXPECT_EQ(zones.GetState("zone_b"), created);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Found: zone_b"});
+    EXPECT_EQ(zones.states.size(), 1u);
+    EXPECT_EQ(zones.ToJson(), R"({"isDefault":true,"states":[{"cargoZoneId":"zone_b","cargoAmount":4}]})");
+}
+
+TEST(GameRecordsTest, RobotListIsTakenOverAndItsStatesStayShared) {
+    RobotsData robots;
+    auto first = std::make_shared<RobotState>(RobotState{1, 2, false, {1.5f, 0.0f, -2.25f}});
+    auto second = std::make_shared<RobotState>(RobotState{2, 5, true, {0.1f, 0.2f, 0.3f}});
+    robots.SaveStates({first, second});
+    EXPECT_EQ(robots.statesMap, (std::vector<std::shared_ptr<RobotState>>{first, second}));
+
+    // A robot changing its own state without saving still shows in the next write.
+    first->level = 3;
+    EXPECT_EQ(
+        robots.ToJson(),
+        R"({"isDefault":true,"statesMap":[)"
+        R"({"level":3,"rubbishPerSecond":2,"isActive":false,"lastPosition":{"x":1.5,"y":0.0,"z":-2.25}},)"
+        R"({"level":2,"rubbishPerSecond":5,"isActive":true,"lastPosition":{"x":0.1,"y":0.2,"z":0.3}}]})");
+
+    EXPECT_THROW(robots.SaveStates({first, nullptr}), std::invalid_argument);
+    EXPECT_EQ(robots.statesMap.size(), 2u);
+}
+
+TEST(GameRecordsTest, EveryMemberSurvivesAWriteAndRead) {
+    // Floats that are awkward in decimal, and the extremes of the types.
+    const float awkward[] = {0.1f,
+                             1.0f / 3.0f,
+                             2.85f,
+                             1e-7f,
+                             std::numeric_limits<float>::denorm_min(),
+                             std::numeric_limits<float>::max(),
+                             -0.0f,
+                             -123456.78f};
+    for (const float f : awkward) {
+        SCOPED_TRACE(f);
+        LoadersData loaders;
+        auto state = Loader("l", std::numeric_limits<int>::min());
+        state->speed = f;
+        state->capacity = std::numeric_limits<int>::max();
+        state->stateId = "parking \"quoted\" \xc3\xa9";
+        state->capacityLevel = 3;
+        state->levelSpeed = 4;
+        state->currentUpgradeBlockSpeed = {0, 5, f};
+        state->isActive = true;
+        loaders.SaveState(state);
+        const std::string text = loaders.ToJson();
+
+        LoadersData loaded;
+        loaded.LoadFromJson(text);
+        const auto back = loaded.GetState("l");
+        EXPECT_EQ(std::signbit(back->speed), std::signbit(f));
+        EXPECT_EQ(back->speed, f);
+        EXPECT_EQ(back->currentUpgradeBlockSpeed.multipliyer, f);
+        EXPECT_EQ(back->capacity, std::numeric_limits<int>::max());
+        EXPECT_EQ(back->cargoAmount, std::numeric_limits<int>::min());
+        EXPECT_EQ(back->stateId, state->stateId);
+        loaded.isDefault = true;
+        EXPECT_EQ(loaded.ToJson(), text);
+    }
+}
+
+TEST(GameRecordsTest, TextOfTheWrongShapeIsRefusedAndChangesNothing) {
+    struct Case {
+        const char* text;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {R"({"isDefault":false,"states":[{"cargoZoneId":"a","cargoAmount":2},{"cargoZ)", "not valid JSON"},
+        {R"([{"cargoZoneId":"a","cargoAmount":2}])", "expected an object, found array"},
+        {R"({"states":{"cargoZoneId":"a"}})", "states: expected an array, found object"},
+        {R"({"states":[{"cargoZoneId":"a"},7]})", "states[1]: expected an object, found number"},
+        {R"({"states":[{"cargoZoneId":"a","cargoAmount":"2"}]})",
+         "states[0].cargoAmount: expected an integer"},
+        {R"({"states":[{"cargoZoneId":"a","cargoAmount":2.5}]})",
+         "states[0].cargoAmount: expected an integer"},
+        {R"({"states":[{"cargoZoneId":"a","cargoAmount":4294967296}]})", "out of range"},
+        {R"({"states":[{"cargoZoneId":null,"cargoAmount":1}]})", "states[0].cargoZoneId: expected a string"},
+        {"null", "expected an object, found null"},
+        {" ", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CargoZoneData zones;
+        zones.GetState("kept")->cargoAmount = 9;
+        try {
+            zones.LoadFromJson(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const GameDataFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find("CARGO_ZONE_DATA"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(zones.isDefault);
+        EXPECT_EQ(zones.ToJson(), R"({"isDefault":true,"states":[{"cargoZoneId":"kept","cargoAmount":9}]})");
+    }
+
+    // Nested members of the other records are checked the same way.
+    const std::pair<std::function<void(const std::string&)>, const char*> nested[] = {
+        {[](const std::string& t) { BankData().LoadFromJson(t); },
+         R"({"cryptoValue":{"value":"lots","order":2}})"},
+        {[](const std::string& t) { BankData().LoadFromJson(t); },
+         R"({"cryptoValue":{"value":1.5,"order":31}})"},
+        {[](const std::string& t) { WorkshopsData().LoadFromJson(t); },
+         R"({"statesMap":[{"currentUpgradeBlockSpeed":{"multipliyer":true}}]})"},
+        {[](const std::string& t) { WorkshopsData().LoadFromJson(t); },
+         R"({"statesMap":[{"period":1e300}]})"},
+        {[](const std::string& t) { RobotsData().LoadFromJson(t); },
+         R"({"statesMap":[{"lastPosition":[1,2,3]}]})"},
+        {[](const std::string& t) { TutorialData().LoadFromJson(t); }, R"({"firstPartStep":"4"})"},
+        {[](const std::string& t) { RubbishData().LoadFromJson(t); }, R"({"rubbishCleared":false})"},
+    };
+    for (const auto& [load, text] : nested) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(load(text), GameDataFormatError);
+    }
+}
+
+TEST(GameRecordsTest, MembersLeftOutOfATextTakeTheirDefaults) {
+    WorkshopsData workshops;
+    workshops.LoadFromJson(R"({"statesMap":[{"workshopId":"w","levelSpeed":3,"unknownMember":[1]}]})");
+    const auto state = workshops.GetState("w");
+    EXPECT_EQ(state->levelSpeed, 3);
+    EXPECT_EQ(state->levelIncome, 0);
+    EXPECT_FALSE(workshops.isDefault);
+
+    BankData bank;
+    bank.cryptoValue = BigNumber(5);
+    bank.LoadFromJson("{}");
+    EXPECT_EQ(bank.cryptoValue, 1000);
+}
+
+} // namespace
