@@ -1,0 +1,5 @@
+#include "core/EditorCheats.h"
+
+#include "engine/Reflection.h"
+
+void EditorCheats::Reflect(engine::FieldList<EditorCheats>&) {}

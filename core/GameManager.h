@@ -1,0 +1,26 @@
+#pragma once
+#include "core/GameStorage.h"
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Ref.h"
+#include "engine/ReflectFwd.h"
+
+#include <memory>
+
+// Starts the game: makes the save store when created and, before its first frame, tells every owner of
+// saved state that waited for it that the records can be read.
+class GameManager : public engine::Component {
+public:
+    // The live manager; set only by the manager itself.
+    static inline engine::Ref<GameManager> instance;
+    // Raised once before the manager's first frame. Subscribers remove themselves when it runs.
+    static inline engine::Event<> OnGameStartedEvent;
+
+    std::unique_ptr<GameStorage> gameStorage;
+
+    static void Reflect(engine::FieldList<GameManager>& f);
+
+    // Throws "You cannot create two or more game managers" while another manager is alive.
+    void Awake() override;
+    void Start() override;
+};

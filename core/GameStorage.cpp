@@ -1,0 +1,68 @@
+#include "core/GameStorage.h"
+
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/StoreError.h"
+
+GameStorage::GameStorage(engine::PreferenceStore& store) : store_(store) {
+    InitializeGameData(workshopsData);
+    InitializeGameData(tutorialData);
+    InitializeGameData(loadersData);
+    InitializeGameData(bankData);
+    InitializeGameData(robotsData);
+    InitializeGameData(rubbishData);
+    InitializeGameData(cargoZoneData);
+}
+
+template <class T> void GameStorage::InitializeGameData(T& record) {
+    LoadGameData(record);
+    record.OnGameDataChanged.Subscribe(this, [this] { OnGameDataChanged(); });
+}
+
+std::string GameStorage::GetGameDataJson(const GameData& record) const {
+    return store_.GetString(record.dataKey());
+}
+
+void GameStorage::LoadGameData(GameData& record) {
+    const std::string text = GetGameDataJson(record);
+    try {
+        record.LoadFromJson(text);
+    } catch (const GameDataFormatError& e) {
+        // The player's progress under this key is not understood; start this record afresh, but keep the
+        // text so that nothing is lost for good.
+        const std::string backupKey = BackupKeyFor(record.dataKey(), text);
+        pendingBackups_.emplace_back(backupKey, text);
+        engine::LogError("GAME STORAGE: the text under " + record.dataKey() +
+                         " cannot be read, so that record starts from its defaults; the text is kept under " +
+                         backupKey + " (" + e.what() + ")");
+    }
+}
+
+std::string GameStorage::BackupKeyFor(const std::string& key, const std::string& text) const {
+    for (int n = 1;; ++n) {
+        const std::string candidate = key + "_BACKUP" + (n == 1 ? std::string() : "_" + std::to_string(n));
+        if (!store_.HasKey(candidate) || store_.GetString(candidate) == text)
+            return candidate;
+    }
+}
+
+void GameStorage::Save() {
+    std::vector<std::pair<std::string, std::string>> pairs = pendingBackups_;
+    pairs.reserve(pairs.size() + 7);
+    for (const GameData* record :
+         std::initializer_list<const GameData*>{&workshopsData, &tutorialData, &loadersData, &bankData,
+                                                &robotsData, &rubbishData, &cargoZoneData})
+        pairs.emplace_back(record->dataKey(), record->ToJson());
+    store_.SetStrings(pairs);
+    pendingBackups_.clear();
+}
+
+void GameStorage::OnGameDataChanged() {
+    // The change is in memory and the next change writes everything again, so a failed write must not
+    // abandon the game step that made the change.
+    try {
+        Save();
+    } catch (const engine::StoreError& e) {
+        engine::LogError(std::string("GAME STORAGE: could not save: ") + e.what());
+    }
+}

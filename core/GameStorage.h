@@ -1,0 +1,57 @@
+#pragma once
+#include "core/BankData.h"
+#include "core/CargoZoneData.h"
+#include "core/LoadersData.h"
+#include "core/RobotsData.h"
+#include "core/RubbishData.h"
+#include "core/TutorialData.h"
+#include "core/WorkshopsData.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class PreferenceStore;
+}
+
+// The seven saved records. Made once at start-up: each record is filled from the preference store (or
+// keeps its defaults), and any record's change writes all seven, in one batch, before it returns.
+//
+// A stored text that cannot be read leaves its record at the defaults and is kept, so that the next save
+// does not destroy it: under "<KEY>_BACKUP", or, when that key already holds a different text from an
+// earlier failure, under the first of "<KEY>_BACKUP_2", "<KEY>_BACKUP_3", ... that is free or already holds
+// this very text. The copy goes into the same atomic batch as the next save, which is the write that
+// replaces the original.
+class GameStorage {
+public:
+    explicit GameStorage(engine::PreferenceStore& store);
+    GameStorage(const GameStorage&) = delete;
+    GameStorage& operator=(const GameStorage&) = delete;
+
+    // Declaration order is load order and write order.
+    WorkshopsData workshopsData;
+    TutorialData tutorialData;
+    LoadersData loadersData;
+    BankData bankData;
+    RobotsData robotsData;
+    RubbishData rubbishData;
+    CargoZoneData cargoZoneData;
+
+    // Writes every record under its key in one atomic batch. Throws engine::StoreError when the store
+    // fails; the store then holds what it held before.
+    void Save();
+
+    // Keys an unreadable text of this launch will be copied to by the next save, with the text.
+    const std::vector<std::pair<std::string, std::string>>& pendingBackups() const { return pendingBackups_; }
+
+private:
+    template <class T> void InitializeGameData(T& record);
+    void LoadGameData(GameData& record);
+    std::string GetGameDataJson(const GameData& record) const;
+    std::string BackupKeyFor(const std::string& key, const std::string& text) const;
+    void OnGameDataChanged();
+
+    engine::PreferenceStore& store_;
+    std::vector<std::pair<std::string, std::string>> pendingBackups_;
+};

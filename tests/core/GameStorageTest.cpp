@@ -1,0 +1,272 @@
+#include "core/GameStorage.h"
+#include "engine/Log.h"
+#include "engine/MemoryPreferenceStore.h"
+#include "engine/StoreError.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using Kelvane::Tools::BigNumber;
+
+namespace {
+
+const std::vector<std::string> kKeysInOrder = {"WORKSHOPS_DATA", "TUTORIAL_DATA", "LOADERS_DATA",
+                                               "BANK_DATA",      "ROBOTS_DATA",   "RUBBISH_DATA",
+                                               "CARGO_ZONE_DATA"};
+
+// A memory store that remembers how it was used.
+class RecordingStore : public engine::PreferenceStore {
+public:
+    std::string GetString(const std::string& key) const override {
+        reads.push_back(key);
+        return inner.GetString(key);
+    }
+    int GetInt(const std::string& key) const override { return inner.GetInt(key); }
+    bool HasKey(const std::string& key) const override { return inner.HasKey(key); }
+    void SetString(const std::string& key, const std::string& value) override {
+        ++singleWrites;
+        inner.SetString(key, value);
+    }
+    void SetInt(const std::string& key, int value) override {
+        ++singleWrites;
+        inner.SetInt(key, value);
+    }
+    void DeleteKey(const std::string& key) override { inner.DeleteKey(key); }
+    void SetStrings(std::span<const std::pair<std::string, std::string>> pairs) override {
+        if (failWrites)
+            throw engine::StoreError("disk full");
+        batches.emplace_back(pairs.begin(), pairs.end());
+        inner.SetStrings(pairs);
+    }
+
+    std::vector<std::string> BatchKeys(std::size_t i) const {
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : batches.at(i))
+            keys.push_back(key);
+        return keys;
+    }
+
+    engine::MemoryPreferenceStore inner;
+    mutable std::vector<std::string> reads;
+    std::vector<std::vector<std::pair<std::string, std::string>>> batches;
+    int singleWrites = 0;
+    bool failWrites = false;
+};
+
+// Changes every record the way the game's owners do: through the shared states and the save operations.
+void PlayABit(GameStorage& storage) {
+    auto workshop = std::make_shared<WorkshopState>();
+    workshop->workshopId = "ws_sorting";
+    workshop->incomePerPeriod = BigNumber(250);
+    workshop->period = 2.85f;
+    workshop->levelSpeed = 3;
+    workshop->levelIncome = 2;
+    workshop->isBuilt = true;
+    workshop->currentUpgradeBlockSpeed = {1, 10, 1.5f};
+    storage.workshopsData.SaveState(workshop);
+    workshop->progressNormalized = 0.4f; // changes every frame without a save of its own
+
+    auto loader = std::make_shared<LoaderState>();
+    loader->loaderId = "loader_0";
+    loader->speed = 1.25f;
+    loader->capacity = 4;
+    loader->stateId = "parking";
+    loader->isActive = true;
+    storage.loadersData.SaveState(loader);
+
+    storage.tutorialData.SaveFirstPart(4);
+    storage.tutorialData.SaveSecondPart(2);
+    storage.bankData.SaveState(BigNumber(4321));
+    storage.robotsData.SaveStates({std::make_shared<RobotState>(RobotState{2, 3, true, {1.0f, 0.0f, 7.5f}})});
+    storage.rubbishData.SaveState(17);
+    storage.cargoZoneData.GetState("zone_in")->cargoAmount = 3;
+    storage.cargoZoneData.SaveStates();
+}
+
+TEST(GameStorageTest, FirstLaunchStartsFromDefaultsAndTheFirstChangeWritesEveryRecord) {
+    RecordingStore store;
+    GameStorage storage(store);
+    EXPECT_EQ(store.reads, kKeysInOrder);
+    EXPECT_TRUE(store.batches.empty());
+
+    EXPECT_EQ(storage.bankData.cryptoValue, 1000);
+    EXPECT_EQ(storage.tutorialData.firstPartStep, 0);
+    EXPECT_EQ(storage.tutorialData.secondPartStep, 0);
+    EXPECT_TRUE(storage.workshopsData.statesMap.empty());
+    EXPECT_TRUE(storage.loadersData.statesMap.empty());
+    EXPECT_TRUE(storage.robotsData.statesMap.empty());
+    EXPECT_TRUE(storage.cargoZoneData.states.empty());
+    EXPECT_EQ(storage.rubbishData.rubbishCleared, 0);
+    EXPECT_TRUE(storage.workshopsData.isDefault);
+    EXPECT_TRUE(storage.loadersData.isDefault);
+
+    storage.rubbishData.SaveState(1);
+    ASSERT_EQ(store.batches.size(), 1u);
+    EXPECT_EQ(store.BatchKeys(0), kKeysInOrder);
+    EXPECT_EQ(store.singleWrites, 0);
+    const std::vector<std::string> texts = {
+        R"({"isDefault":true,"statesMap":[]})",
+        R"({"isDefault":false,"firstPartStep":0,"secondPartStep":0})",
+        R"({"isDefault":true,"statesMap":[]})",
+        R"({"isDefault":false,"cryptoValue":{"value":1.0,"order":1}})",
+        R"({"isDefault":true,"statesMap":[]})",
+        R"({"isDefault":true,"rubbishCleared":1})",
+        R"({"isDefault":true,"states":[]})",
+    };
+    for (std::size_t i = 0; i < kKeysInOrder.size(); ++i)
+        EXPECT_EQ(store.inner.GetString(kKeysInOrder[i]), texts[i]) << kKeysInOrder[i];
+}
+
+TEST(GameStorageTest, ARestartRestoresEveryRecord) {
+    RecordingStore store;
+    std::vector<std::string> written;
+    {
+        GameStorage first(store);
+        PlayABit(first);
+        // Each save operation wrote everything once, synchronously.
+        EXPECT_EQ(store.batches.size(), 8u);
+        first.Save();
+        for (const auto& key : kKeysInOrder)
+            written.push_back(store.inner.GetString(key));
+        EXPECT_NE(written[0].find(R"("progressNormalized":0.4,)"), std::string::npos) << written[0];
+    }
+
+    GameStorage second(store);
+    EXPECT_FALSE(second.workshopsData.isDefault);
+    EXPECT_FALSE(second.loadersData.isDefault);
+    const auto workshop = second.workshopsData.GetState("ws_sorting");
+    EXPECT_EQ(workshop->levelSpeed, 3);
+    EXPECT_EQ(workshop->period, 2.85f);
+    EXPECT_EQ(workshop->progressNormalized, 0.4f);
+    EXPECT_EQ(workshop->incomePerSecond(), BigNumber(250) / 2.85f);
+    EXPECT_TRUE(second.loadersData.GetState("loader_0")->isActive);
+    EXPECT_EQ(second.tutorialData.firstPartStep, 4);
+    EXPECT_EQ(second.tutorialData.secondPartStep, 2);
+    EXPECT_EQ(second.bankData.cryptoValue, 4300); // the saved form keeps two digits
+    ASSERT_EQ(second.robotsData.statesMap.size(), 1u);
+    EXPECT_EQ(second.robotsData.statesMap[0]->lastPosition.z, 7.5f);
+    EXPECT_EQ(second.rubbishData.rubbishCleared, 17);
+    EXPECT_EQ(second.cargoZoneData.GetState("zone_in")->cargoAmount, 3);
+
+    // Written again, everything reads the same apart from the default flags, now false.
+    second.Save();
+    for (std::size_t i = 0; i < kKeysInOrder.size(); ++i) {
+        std::string expected = written[i];
+        if (const auto at = expected.find(R"("isDefault":true)"); at != std::string::npos)
+            expected.replace(at, 16, R"("isDefault":false)");
+        EXPECT_EQ(store.inner.GetString(kKeysInOrder[i]), expected) << kKeysInOrder[i];
+    }
+}
+
+TEST(GameStorageTest, UnreadableTextStartsItsRecordAfreshAndIsKeptBesideIt) {
+    struct Case {
+        const char* kind;
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"truncated", "BANK_DATA", R"({"isDefault":false,"cryptoValue":{"value":3.4,"or)"},
+        {"truncated", "WORKSHOPS_DATA", R"({"isDefault":false,"statesMap":[{"workshopId":"ws)"},
+        {"wrong shape", "LOADERS_DATA", R"(["loader_0","loader_1"])"},
+        {"wrong shape", "ROBOTS_DATA", R"({"isDefault":false,"statesMap":{"level":2}})"},
+        {"wrong kind", "TUTORIAL_DATA", R"({"isDefault":false,"firstPartStep":"four","secondPartStep":0})"},
+        {"wrong kind", "CARGO_ZONE_DATA", R"({"states":[{"cargoZoneId":"zone_in","cargoAmount":1.5}]})"},
+        {"wrong kind", "RUBBISH_DATA", R"({"rubbishCleared":99999999999})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.key);
+        RecordingStore store;
+        store.inner.SetString(c.key, c.text);
+        // Another record's good text is still taken.
+        const bool tutorialBroken = std::string(c.key) == "TUTORIAL_DATA";
+        const char* goodKey = tutorialBroken ? "RUBBISH_DATA" : "TUTORIAL_DATA";
+        store.inner.SetString(goodKey, tutorialBroken ? R"({"rubbishCleared":6})" : R"({"firstPartStep":6})");
+
+        engine::CapturingLogSink log;
+        GameStorage storage(store);
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_NE(log.Errors()[0].find(c.key), std::string::npos) << log.Errors()[0];
+        EXPECT_NE(log.Errors()[0].find(std::string(c.key) + "_BACKUP"), std::string::npos);
+        EXPECT_EQ(tutorialBroken ? storage.rubbishData.rubbishCleared : storage.tutorialData.firstPartStep,
+                  6);
+
+        // Defaults for the broken record only.
+        engine::MemoryPreferenceStore empty;
+        const GameStorage fresh(empty);
+        const std::pair<const GameData*, const GameData*> records[] = {
+            {&storage.workshopsData, &fresh.workshopsData}, {&storage.loadersData, &fresh.loadersData},
+            {&storage.bankData, &fresh.bankData},           {&storage.robotsData, &fresh.robotsData},
+            {&storage.cargoZoneData, &fresh.cargoZoneData}, {&storage.tutorialData, &fresh.tutorialData},
+            {&storage.rubbishData, &fresh.rubbishData}};
+        for (const auto& [loaded, defaults] : records) {
+            if (loaded->dataKey() == c.key) {
+                EXPECT_EQ(loaded->ToJson(), defaults->ToJson());
+            }
+        }
+
+        // Nothing is written until the next save, and that save keeps the text in the same batch.
+        EXPECT_TRUE(store.batches.empty());
+        EXPECT_EQ(store.inner.GetString(c.key), c.text);
+        storage.Save();
+        ASSERT_EQ(store.batches.size(), 1u);
+        EXPECT_EQ(store.batches[0].front(),
+                  std::make_pair(std::string(c.key) + "_BACKUP", std::string(c.text)));
+        EXPECT_EQ(store.inner.GetString(std::string(c.key) + "_BACKUP"), c.text);
+        EXPECT_NE(store.inner.GetString(c.key), c.text);
+        // Only once.
+        storage.Save();
+        EXPECT_EQ(store.BatchKeys(1), kKeysInOrder);
+    }
+}
+
+TEST(GameStorageTest, AnEarlierBackupIsNeverOverwrittenByADifferentText) {
+    engine::MemoryPreferenceStore store;
+    store.SetString("BANK_DATA_BACKUP", "first broken text");
+    store.SetString("BANK_DATA_BACKUP_2", "second broken text");
+    store.SetString("BANK_DATA", "third broken text");
+    {
+        engine::CapturingLogSink log;
+        GameStorage storage(store);
+        storage.Save();
+    }
+    EXPECT_EQ(store.GetString("BANK_DATA_BACKUP"), "first broken text");
+    EXPECT_EQ(store.GetString("BANK_DATA_BACKUP_2"), "second broken text");
+    EXPECT_EQ(store.GetString("BANK_DATA_BACKUP_3"), "third broken text");
+
+    // The same text again reuses the slot that already holds it.
+    store.SetString("BANK_DATA", "second broken text");
+    {
+        engine::CapturingLogSink log;
+        GameStorage storage(store);
+        EXPECT_NE(log.Errors().at(0).find("BANK_DATA_BACKUP_2"), std::string::npos) << log.Errors()[0];
+        storage.Save();
+    }
+    EXPECT_FALSE(store.HasKey("BANK_DATA_BACKUP_4"));
+    EXPECT_EQ(store.GetString("BANK_DATA_BACKUP_2"), "second broken text");
+}
+
+TEST(GameStorageTest, AFailedWriteIsLoggedAndTheNextChangeWritesEverything) {
+    RecordingStore store;
+    store.inner.SetString("BANK_DATA", "{");
+    engine::CapturingLogSink log;
+    GameStorage storage(store);
+    log.Clear();
+
+    store.failWrites = true;
+    EXPECT_THROW(storage.Save(), engine::StoreError);
+    EXPECT_NO_THROW(storage.bankData.SaveState(BigNumber(5)));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("disk full"), std::string::npos);
+    EXPECT_EQ(store.inner.GetString("BANK_DATA"), "{");
+
+    store.failWrites = false;
+    storage.rubbishData.SaveState(1);
+    EXPECT_EQ(store.inner.GetString("BANK_DATA_BACKUP"), "{");
+    EXPECT_EQ(store.inner.GetString("BANK_DATA"),
+              R"({"isDefault":false,"cryptoValue":{"value":5.0,"order":0}})");
+}
+
+} // namespace
