@@ -1,0 +1,52 @@
+#pragma once
+#include "engine/Color.h"
+#include "engine/Component.h"
+#include "engine/Material.h"
+#include "engine/ReflectFwd.h"
+
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Makes its object visible: the shared materials it is drawn with and a small description of
+// what to draw. Changing a shared material changes every renderer using it; material() and
+// materials() give this renderer its own copies, made on first access, so that changing one
+// object's texture offset moves no other object's.
+class Renderer : public Component {
+public:
+    std::vector<AssetRef<Material>> sharedMaterials;
+
+    // What to draw: a shape name ("quad", "circle", ..) or, when set, a sprite; its size in
+    // world units, a tint and an optional label.
+    std::string shape = "quad";
+    std::string sprite;
+    glm::vec2 size{1.0f, 1.0f};
+    Color color;
+    std::string label;
+
+    // The first shared material, or nullptr.
+    Material* sharedMaterial() const;
+    // This renderer's copy of the first material, or nullptr when it has none.
+    Material* material();
+    // This renderer's copies, one per shared material (nullptr where that entry is empty). A
+    // copy is made again when its shared entry has been replaced since. Copies are runtime
+    // state: an instantiated copy of the object starts again from the shared materials.
+    const std::vector<Material*>& materials();
+
+    void Reset() override;
+    static void Reflect(FieldList<Renderer>& f);
+
+private:
+    struct Instance {
+        const Material* source = nullptr;
+        std::unique_ptr<Material> copy;
+    };
+    std::vector<Instance> instances_;
+    std::vector<Material*> view_;
+};
+
+} // namespace engine
