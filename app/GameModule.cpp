@@ -1,12 +1,17 @@
 #include "app/GameModule.h"
 
+#include "engine/VisualTypes.h"
+
 #include "core/CoreTypes.h"
 #include "economy/EconomyTypes.h"
 #include "production/ProductionTypes.h"
+#include "production/WorkshopTypes.h"
 
 // Each subsystem lists its own types; add a subsystem's call here when it gains types.
 void RegisterGameTypes() {
+    engine::RegisterVisualTypes();
     RegisterCoreTypes();
     RegisterEconomyTypes();
     RegisterProductionTypes();
+    RegisterWorkshopTypes();
 }
