@@ -22,7 +22,7 @@ public:
     engine::Event<IPoolMonoObject&> OnDestroyedEvent;
 
     // What a pool copies when this object serves as a template (the whole scene object of it).
-    virtual engine::Component& templateComponent() const = 0;
+    virtual engine::Component& templateComponent() = 0;
     virtual engine::SceneObject& sceneObject() const = 0;
 
 protected:

@@ -1,5 +1,30 @@
 #include "production/ProductionTypes.h"
 
+#include "core/CargoZoneRegister.h"
+#include "core/LoadersRegister.h"
 #include "engine/Reflection.h"
+#include "production/Cargo.h"
+#include "production/CargoSlot.h"
+#include "production/CargoZone.h"
+#include "production/Conveyor.h"
+#include "production/Loader.h"
+#include "production/LoaderInfo.h"
+#include "production/Polygon.h"
+#include "production/RoboSlot.h"
+#include "production/StoragePlace.h"
 
-void RegisterProductionTypes() {}
+void RegisterProductionTypes() {
+    auto& registry = engine::TypeRegistry::Instance();
+    registry.RegisterComponent<Cargo>("Cargo");
+    registry.RegisterComponent<CargoSlot>("CargoSlot");
+    registry.RegisterComponent<RoboSlot>("RoboSlot");
+    registry.RegisterComponent<CargoZone>("CargoZone");
+    registry.RegisterComponent<Polygon>("Polygon");
+    registry.RegisterComponent<StoragePlace>("StoragePlace");
+    registry.RegisterComponent<Conveyor>("Conveyor");
+    // Lives with the game core but names a production type, so it is registered here.
+    registry.RegisterComponent<CargoZoneRegister>("CargoZoneRegister");
+    registry.RegisterComponent<Loader>("Loader");
+    registry.RegisterAsset<LoaderInfo>("LoaderInfo");
+    registry.RegisterComponent<LoadersRegister>("LoadersRegister");
+}

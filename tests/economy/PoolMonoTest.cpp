@@ -25,7 +25,7 @@ public:
         f.Add("tag", &PoolItem::tag).Add("reportsDestroy", &PoolItem::reportsDestroy);
     }
 
-    engine::Component& templateComponent() const override { return const_cast<PoolItem&>(*this); }
+    engine::Component& templateComponent() override { return *this; }
     engine::SceneObject& sceneObject() const override { return Component::sceneObject(); }
     void OnDestroy() override {
         if (reportsDestroy)

@@ -1,0 +1,34 @@
+#include "production/CargoSlot.h"
+
+#include "engine/Reflection.h"
+#include "production/ICargo.h"
+
+#include <stdexcept>
+
+void CargoSlot::Reflect(engine::FieldList<CargoSlot>& f) {
+    f.Add("pointPosition", &CargoSlot::pointPosition);
+}
+
+void CargoSlot::Reset() {
+    if (!pointPosition.alive())
+        pointPosition = &transform();
+}
+
+void CargoSlot::Push(ICargo& cargo) {
+    if (!isEmpty())
+        throw std::runtime_error("Cargo slot is not empty now. " + name());
+    cargo_ = &cargo;
+    engine::Transform& item = cargo.transform();
+    originPatent_ = item.parent();
+    engine::Transform* point = pointPosition.get();
+    item.SetParent(point ? point : &transform(), false);
+    item.SetLocalPosition(glm::vec3(0.0f));
+    item.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+ICargo* CargoSlot::Pull() {
+    ICargo* held = cargo_.get();
+    cargo_.reset();
+    originPatent_.reset();
+    return held;
+}

@@ -1,0 +1,215 @@
+#include "production/CargoZone.h"
+
+#include "core/CargoZoneData.h"
+#include "core/GameManager.h"
+#include "core/GameStart.h"
+#include "engine/Log.h"
+#include "engine/Reflection.h"
+#include "production/CargoSlot.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+void CargoZone::Reflect(engine::FieldList<CargoZone>& f) {
+    f.Add("_id", &CargoZone::_id)
+        .Add("saveState", &CargoZone::saveState)
+        .Add("slots", &CargoZone::slots)
+        .Add("cargoTemplates", &CargoZone::cargoTemplates)
+        .Add("poolCount", &CargoZone::poolCount);
+}
+
+std::string CargoZone::ZoneName() const {
+    return "Cargo Zone (" + name() + ")";
+}
+
+void CargoZone::Reset() {
+    slots.clear();
+    for (CargoSlot* slot : GetComponentsInChildren<CargoSlot>(true))
+        slots.emplace_back(slot);
+}
+
+void CargoZone::Awake() {
+    BuildPool();
+    if (saveState)
+        WhenGameStarted(this, [this] { InitState(); });
+}
+
+void CargoZone::OnDestroy() {
+    GameManager::OnGameStartedEvent.UnsubscribeAll(this);
+}
+
+void CargoZone::BuildPool() {
+    std::vector<ICargo*> templates;
+    templates.reserve(cargoTemplates.size());
+    for (std::size_t i = 0; i < cargoTemplates.size(); ++i) {
+        engine::SceneObject* root = cargoTemplates[i].get();
+        if (!root)
+            throw std::logic_error(ZoneName() + ": cargo template " + std::to_string(i) + " is missing");
+        ICargo* cargo = root->GetComponent<ICargo>();
+        if (!cargo)
+            throw std::logic_error(ZoneName() + ": cargo template '" + root->name() +
+                                   "' has no component implementing ICargo");
+        templates.push_back(cargo);
+    }
+    // Without templates there is nothing to copy; such a zone only holds items pushed into it.
+    const int count = templates.empty() ? 0 : poolCount;
+    poolCargo_ = std::make_unique<Kelvane::Utils::PoolMono<ICargo>>(templates, count, &transform());
+    poolCargo_->autoExpand = true;
+}
+
+void CargoZone::InitState() {
+    GameManager* manager = GameManager::instance.get();
+    if (!manager || !manager->gameStorage)
+        return;
+    _data = &manager->gameStorage->cargoZoneData;
+    dataOwner_ = manager;
+    engine::Log(std::string("data: ") + _data->dataKey());
+    const int saved = _data->GetState(_id)->cargoAmount;
+
+    int free = 0;
+    for (const auto& slot : slots)
+        if (const CargoSlot* s = slot.get(); s && s->isEmpty())
+            ++free;
+    const int restore = std::clamp(saved, 0, free);
+    try {
+        for (int i = 0; i < restore; ++i)
+            PushCargo(true);
+    } catch (const std::exception& e) {
+        // The saved count stays as it is, so the next launch can try again.
+        engine::LogError(ZoneName() + " could not restore its items: " + e.what(), this);
+        return;
+    }
+    if (restore != saved) {
+        // Only possible when the scene's slots changed (or the record was edited): keep what fits.
+        const int held = HeldCount();
+        engine::Log("CARGO ZONE: " + ZoneName() + " had " + std::to_string(saved) +
+                        " items saved and room for " + std::to_string(restore) + "; it now holds " +
+                        std::to_string(held),
+                    this);
+        _data->GetState(_id)->cargoAmount = held;
+        _data->SaveStates();
+    }
+}
+
+int CargoZone::HeldCount() const {
+    int held = 0;
+    for (const auto& slot : slots)
+        if (const CargoSlot* s = slot.get(); s && !s->isEmpty())
+            ++held;
+    return held;
+}
+
+bool CargoZone::AllSlotsAreEmpty() const {
+    return std::none_of(slots.begin(), slots.end(), [](const engine::Ref<CargoSlot>& s) {
+        const CargoSlot* slot = s.get();
+        return slot && !slot->isEmpty();
+    });
+}
+
+bool CargoZone::AllSlotsAreFilled() const {
+    return std::none_of(slots.begin(), slots.end(), [](const engine::Ref<CargoSlot>& s) {
+        const CargoSlot* slot = s.get();
+        return slot && slot->isEmpty();
+    });
+}
+
+CargoSlot* CargoZone::GetEmptyCargoSlot(int& index) const {
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (CargoSlot* slot = slots[i].get(); slot && slot->isEmpty()) {
+            index = static_cast<int>(i);
+            return slot;
+        }
+    index = -1;
+    return nullptr;
+}
+
+void CargoZone::RequireCountable() const {
+    if (!dataOwner_.alive())
+        throw std::logic_error(ZoneName() +
+                               " keeps its item count and cannot change before the game has started");
+}
+
+void CargoZone::CountChange(int delta) {
+    _data->GetState(_id)->cargoAmount += delta;
+    _data->SaveStates();
+}
+
+void CargoZone::PushCargo(ICargo& cargo, bool inSilence) {
+    if (AllSlotsAreFilled())
+        throw std::runtime_error("There is no empty slots in " + ZoneName());
+    const bool counted = Counts(inSilence);
+    if (counted)
+        RequireCountable();
+    int index = -1;
+    CargoSlot* slot = GetEmptyCargoSlot(index);
+    slot->Push(cargo);
+    // The item is in the slot whatever a listener does, so the count follows it.
+    try {
+        OnCargoPushedEvent.Raise(*this, cargo, index);
+    } catch (...) {
+        if (counted)
+            CountChange(+1);
+        throw;
+    }
+    if (counted)
+        CountChange(+1);
+}
+
+void CargoZone::PushCargo(bool inSilence) {
+    // Checked before an item is taken, so that a refused push leaves no item shown outside a slot.
+    if (AllSlotsAreFilled())
+        throw std::runtime_error("There is no empty slots in " + ZoneName());
+    if (Counts(inSilence))
+        RequireCountable();
+    if (!poolCargo_)
+        throw std::logic_error(ZoneName() + " has no cargo pool");
+    ICargo& cargo = poolCargo_->GetFreeElement();
+    PushCargo(cargo, inSilence);
+}
+
+ICargo& CargoZone::PullCargo() {
+    if (AllSlotsAreEmpty())
+        throw std::runtime_error("All slots are empty in " + ZoneName());
+    for (auto it = slots.rbegin(); it != slots.rend(); ++it)
+        if (CargoSlot* slot = it->get(); slot && !slot->isEmpty())
+            return PullFrom(*slot);
+    throw std::logic_error("unreachable: " + ZoneName() + " has no filled slot");
+}
+
+void CargoZone::PullCargo(CargoSlot& certainSlot) {
+    if (std::find(slots.begin(), slots.end(), &certainSlot) == slots.end())
+        throw std::logic_error("Cargo slot " + certainSlot.name() + " is not a slot of " + ZoneName());
+    if (certainSlot.isEmpty())
+        throw std::logic_error("Cargo slot is empty now. " + certainSlot.name());
+    PullFrom(certainSlot);
+}
+
+ICargo& CargoZone::PullFrom(CargoSlot& slot) {
+    if (saveState)
+        RequireCountable();
+    ICargo& cargo = *slot.Pull();
+    cargo.Deactivate();
+    try {
+        OnCargoPulledEvent.Raise(*this, cargo);
+    } catch (...) {
+        if (saveState)
+            CountChange(-1);
+        throw;
+    }
+    if (saveState)
+        CountChange(-1);
+    return cargo;
+}
+
+ICargo& CargoZone::PullCargoWithoutDeactivating(int slotIndex) {
+    if (AllSlotsAreEmpty())
+        throw std::runtime_error("All slots are empty in " + ZoneName());
+    if (slotIndex < 0 || static_cast<std::size_t>(slotIndex) >= slots.size())
+        throw std::out_of_range(ZoneName() + " has no slot " + std::to_string(slotIndex));
+    CargoSlot* slot = slots[static_cast<std::size_t>(slotIndex)].get();
+    if (!slot || slot->isEmpty())
+        throw std::logic_error(ZoneName() + ": slot " + std::to_string(slotIndex) + " is empty");
+    ICargo& cargo = *slot->Pull();
+    OnCargoPulledEvent.Raise(*this, cargo);
+    return cargo;
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include "economy/PoolMono.h"
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Ref.h"
+#include "engine/ReflectFwd.h"
+#include "engine/TemplateRef.h"
+#include "production/ICargo.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CargoSlot;
+class CargoZoneData;
+class GameManager;
+
+// A group of cargo slots with its own pool of items. Pushes fill the first empty slot, pulls take the
+// last filled one. A zone that saves keeps its item count in the cargo-zone record and restores it at
+// start-up.
+class CargoZone : public engine::Component {
+public:
+    engine::Event<CargoZone&, ICargo&, int> OnCargoPushedEvent; // index of the filled slot
+    engine::Event<CargoZone&, ICargo&> OnCargoPulledEvent;
+
+    // Key in the cargo-zone record; unique among the zones that save.
+    std::string _id;
+    bool saveState = true;
+    // Fill order.
+    std::vector<engine::Ref<CargoSlot>> slots;
+    // Each template carries a component implementing ICargo.
+    std::vector<engine::TemplateRef> cargoTemplates;
+    int poolCount = 10;
+
+    static void Reflect(engine::FieldList<CargoZone>& f);
+
+    // Made on creation; nullptr before (or when the templates were unusable).
+    Kelvane::Utils::PoolMono<ICargo>* poolCargo() const { return poolCargo_.get(); }
+
+    bool isEmpty() const { return AllSlotsAreEmpty(); }
+    bool isFull() const { return AllSlotsAreFilled(); }
+    bool AllSlotsAreEmpty() const;
+    bool AllSlotsAreFilled() const;
+
+    // The first empty slot in fill order and its index; nullptr and -1 when all are filled.
+    CargoSlot* GetEmptyCargoSlot(int& index) const;
+
+    // Throws "There is no empty slots in Cargo Zone (<name>)" when full; nothing changes then.
+    void PushCargo(ICargo& cargo, bool inSilence = false);
+    // Pushes a free item of the zone's own pool.
+    void PushCargo(bool inSilence = false);
+    // Takes the item of the last filled slot and hides it. Throws "All slots are empty in Cargo Zone
+    // (<name>)" when empty.
+    ICargo& PullCargo();
+    // Takes the item of one of this zone's slots, which must hold one, and hides it.
+    void PullCargo(CargoSlot& certainSlot);
+    // Empties the slot at `slotIndex` and returns its item still shown; neither counted nor saved.
+    ICargo& PullCargoWithoutDeactivating(int slotIndex);
+
+    void Reset() override;
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void BuildPool();
+    void InitState();
+    // A zone that saves may change its count only once its state is restored.
+    bool Counts(bool inSilence) const { return saveState && !inSilence; }
+    void RequireCountable() const;
+    void CountChange(int delta);
+    ICargo& PullFrom(CargoSlot& slot);
+    int HeldCount() const;
+    std::string ZoneName() const;
+
+    std::unique_ptr<Kelvane::Utils::PoolMono<ICargo>> poolCargo_;
+    // The cargo-zone record, valid while its manager lives.
+    CargoZoneData* _data = nullptr;
+    engine::Ref<GameManager> dataOwner_;
+};

@@ -1,0 +1,19 @@
+#pragma once
+#include "economy/IPoolMonoObject.h"
+
+namespace engine {
+class Component;
+class Transform;
+} // namespace engine
+
+// Anything a cargo slot can hold: a pooled scene object that can be shown and hidden. A hidden item
+// counts as free in its pool.
+class ICargo : public virtual Kelvane::Utils::IPoolMonoObject {
+public:
+    static constexpr const char* POOL_TYPE_NAME = "ICargo";
+
+    virtual engine::Transform& transform() const = 0;
+    virtual engine::Component& component() = 0;
+    virtual void Deactivate() = 0;
+    virtual void Activate() = 0;
+};
