@@ -1,0 +1,605 @@
+#include "economy/BigNumber.h"
+
+#include "economy/BigNumberInteger.h"
+#include "economy/FloatText.h"
+#include "engine/CryptoRandom.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <new>
+#include <optional>
+#include <vector>
+
+namespace Kelvane::Tools {
+
+static_assert(sizeof(BigNumber::Integer) <= 32 && alignof(BigNumber::Integer) <= 16,
+              "BigNumber's storage is too small for the integer type on this platform");
+
+namespace mp = boost::multiprecision;
+
+namespace {
+
+constexpr int kMaxDigits = kNumberOrderCount * 3;
+
+const BigInteger& V(const BigNumber& number) {
+    return number.bigIntegerValue().value;
+}
+
+constexpr std::array<std::uint64_t, 20> kSmallPowersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i)
+        powers[i] = powers[i - 1] * 10;
+    return powers;
+}();
+
+// 10^0 .. 10^93, so digit counts and leading digits come from comparisons and one division instead of
+// a conversion to decimal text.
+const std::array<BigInteger, kMaxDigits + 1>& PowersOfTen() {
+    static const auto powers = [] {
+        std::array<BigInteger, kMaxDigits + 1> table;
+        table[0] = 1;
+        for (std::size_t i = 1; i < table.size(); ++i)
+            table[i] = table[i - 1] * 10;
+        return table;
+    }();
+    return powers;
+}
+
+const std::array<double, kMaxDigits + 1>& PowersOfTenAsDouble() {
+    static const auto powers = [] {
+        std::array<double, kMaxDigits + 1> table{};
+        for (std::size_t i = 0; i < table.size(); ++i)
+            table[i] = std::pow(10.0, static_cast<double>(i));
+        return table;
+    }();
+    return powers;
+}
+
+BigInteger TimesPowerOfTen(const BigInteger& n, int exponent) {
+    if (exponent <= kMaxDigits)
+        return n * PowersOfTen()[static_cast<std::size_t>(exponent)];
+    return n * mp::pow(BigInteger(10), static_cast<unsigned>(exponent));
+}
+
+const BigInteger& MaxInteger() {
+    static const BigInteger max = PowersOfTen()[kMaxDigits] - 1;
+    return max;
+}
+
+bool FitsU64(const BigInteger& n, std::uint64_t& out) {
+    if (n.sign() < 0 || n > std::numeric_limits<std::uint64_t>::max())
+        return false;
+    out = static_cast<std::uint64_t>(n);
+    return true;
+}
+
+// Decimal digits of a non-negative integer.
+int DigitCount(const BigInteger& magnitude) {
+    std::uint64_t small = 0;
+    if (FitsU64(magnitude, small)) {
+        // Digits of 2^(bit_width - 1), then one more when the number reaches the next power of ten.
+        const int estimate = static_cast<int>((std::bit_width(small | 1) - 1) * 1233 >> 12) + 1;
+        return estimate < static_cast<int>(kSmallPowersOfTen.size()) &&
+                       small >= kSmallPowersOfTen[static_cast<std::size_t>(estimate)]
+                   ? estimate + 1
+                   : estimate;
+    }
+    // 2^bit <= magnitude < 2^(bit+1): the magnitude has as many digits as 2^bit, or one more.
+    const unsigned bit = mp::msb(magnitude);
+    const int digits = static_cast<int>(bit * 0.30102999566398120) + 1;
+    if (digits > kMaxDigits)
+        return static_cast<int>(magnitude.str().size()); // only texts parsed without a cap get here
+    return magnitude >= PowersOfTen()[static_cast<std::size_t>(digits)] ? digits + 1 : digits;
+}
+
+// The first `count` digits of a non-negative integer with `length` digits (count <= length, count <= 5).
+std::uint64_t LeadingDigits(const BigInteger& magnitude, int length, int count) {
+    const int shift = length - count;
+    std::uint64_t small = 0;
+    if (FitsU64(magnitude, small))
+        return small / kSmallPowersOfTen[static_cast<std::size_t>(shift)];
+    if (shift > kMaxDigits)
+        return static_cast<std::uint64_t>(BigInteger(magnitude / mp::pow(BigInteger(10), unsigned(shift))));
+    // A quotient below 10^5 comes out of double precision with an error far below 1e-6; only one that
+    // lands that close to a whole number (as round amounts do) needs the exact division.
+    const double approx =
+        magnitude.convert_to<double>() / PowersOfTenAsDouble()[static_cast<std::size_t>(shift)];
+    const double whole = std::floor(approx);
+    const double fraction = approx - whole;
+    if (fraction > 1e-6 && fraction < 1.0 - 1e-6)
+        return static_cast<std::uint64_t>(whole);
+    return static_cast<std::uint64_t>(BigInteger(magnitude / PowersOfTen()[static_cast<std::size_t>(shift)]));
+}
+
+struct SavedPair {
+    NumberOrder order;
+    float value;
+};
+
+// Negative numbers take the pair of their magnitude with a negative value, which the rebuild after
+// reading turns back into the same leading digits.
+SavedPair SavedPairOf(const BigInteger& n) {
+    const bool negative = n.sign() < 0;
+    const BigInteger magnitudeCopy = negative ? BigInteger(-n) : BigInteger();
+    const BigInteger& magnitude = negative ? magnitudeCopy : n;
+    const int length = DigitCount(magnitude);
+    const auto order = static_cast<NumberOrder>((length - 1) / 3);
+    float value;
+    if (length <= 3) {
+        value = static_cast<float>(static_cast<int>(magnitude));
+    } else {
+        const int count = (length - 1) % 3 + 2;
+        value = static_cast<float>(LeadingDigits(magnitude, length, count)) / 10.0f;
+    }
+    return {order, negative ? -value : value};
+}
+
+void AppendOrderSuffix(std::string& out, int orderIndex) {
+    if (orderIndex == 0)
+        return;
+    const std::string_view name = NumberOrderName(static_cast<NumberOrder>(orderIndex));
+    if (name.empty())
+        out += std::to_string(orderIndex); // beyond ZZ: only texts parsed without a cap get here
+    else
+        out += name;
+}
+
+// How a format lays out the head, its decimals and the suffix.
+enum class Decimals { None, One, Two, Dynamic3, Dynamic4 };
+
+struct Layout {
+    Decimals decimals;
+    bool spaced;
+};
+
+std::optional<Layout> LayoutOf(std::string_view format) {
+    if (format == BigNumber::FORMAT_XXX_C)
+        return Layout{Decimals::None, true};
+    if (format == BigNumber::FORMAT_XXXC)
+        return Layout{Decimals::None, false};
+    if (format == BigNumber::FORMAT_XXX_X_C)
+        return Layout{Decimals::One, true};
+    if (format == BigNumber::FORMAT_XXX_XC)
+        return Layout{Decimals::One, false};
+    if (format == BigNumber::FORMAT_XXX_XX_C)
+        return Layout{Decimals::Two, true};
+    if (format == BigNumber::FORMAT_XXX_XXC)
+        return Layout{Decimals::Two, false};
+    if (format == BigNumber::FORMAT_DYNAMIC_3_C)
+        return Layout{Decimals::Dynamic3, true};
+    if (format == BigNumber::FORMAT_DYNAMIC_3C)
+        return Layout{Decimals::Dynamic3, false};
+    if (format == BigNumber::FORMAT_DYNAMIC_4_C)
+        return Layout{Decimals::Dynamic4, true};
+    if (format == BigNumber::FORMAT_DYNAMIC_4C)
+        return Layout{Decimals::Dynamic4, false};
+    return std::nullopt;
+}
+
+// The text of a non-negative integer in an upper-case format.
+std::string Formate(const BigInteger& magnitude, std::string_view format) {
+    const bool belowThousand = magnitude < 1000;
+    if (format == BigNumber::FORMAT_FULL)
+        return magnitude.str();
+    Layout layout{Decimals::None, true}; // "XXX C"
+    if (!format.empty() && !belowThousand) {
+        const std::optional<Layout> known = LayoutOf(format);
+        if (!known)
+            throw FormatError("The '" + std::string(format) + "' format string is not supported.");
+        layout = *known;
+    }
+
+    const int length = DigitCount(magnitude);
+    const int orderIndex = (length - 1) / 3;
+    const int headLength = length % 3 == 0 ? 3 : length % 3;
+    // The head and the two digits after it as one small integer; a number below 1000 has no tail and
+    // only reaches "XXX C", which does not show one.
+    const std::uint64_t top = belowThousand ? static_cast<std::uint64_t>(magnitude) * 100
+                                            : LeadingDigits(magnitude, length, headLength + 2);
+    const auto tail2 = static_cast<unsigned>(top % 100);
+    const unsigned tail1 = tail2 / 10;
+
+    int decimals = 0;
+    switch (layout.decimals) {
+    case Decimals::None:
+        break;
+    case Decimals::One:
+        decimals = 1;
+        break;
+    case Decimals::Two:
+        decimals = 2;
+        break;
+    case Decimals::Dynamic3:
+        decimals = 3 - headLength;
+        break;
+    case Decimals::Dynamic4:
+        decimals = headLength == 3 ? 1 : 2;
+        break;
+    }
+
+    std::string out;
+    out.reserve(24);
+    char head[8];
+    const auto headEnd = std::to_chars(head, head + sizeof head, top / 100).ptr;
+    out.append(head, headEnd);
+    if (decimals == 1 && tail1 != 0) {
+        out += '.';
+        out += static_cast<char>('0' + tail1);
+    } else if (decimals == 2 && tail2 != 0) {
+        out += '.';
+        out += static_cast<char>('0' + tail1);
+        out += static_cast<char>('0' + tail2 % 10);
+    }
+    if (layout.spaced)
+        out += ' ';
+    AppendOrderSuffix(out, orderIndex);
+    return out;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// A decimal integer with optional blanks around it and an optional sign. Leading zeros are decimal
+// here, not an octal prefix.
+BigInteger ParseDecimal(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        throw FormatError("The value could not be parsed.");
+    while (text.size() > 1 && text.front() == '0')
+        text.remove_prefix(1);
+    BigInteger parsed{std::string(text)};
+    if (negative)
+        parsed = -parsed;
+    return parsed;
+}
+
+double NaturalLog(const BigInteger& n) {
+    if (n.sign() < 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (n.is_zero())
+        return -std::numeric_limits<double>::infinity();
+    const unsigned bits = mp::msb(n) + 1;
+    if (bits <= 1000)
+        return std::log(n.convert_to<double>());
+    const unsigned shift = bits - 64;
+    return std::log(static_cast<double>(static_cast<std::uint64_t>(BigInteger(n >> shift)))) +
+           static_cast<double>(shift) * std::log(2.0);
+}
+
+std::uint32_t FloatHash(float value) {
+    if (value == 0.0f)
+        value = 0.0f; // -0 and 0 are equal
+    if (std::isnan(value))
+        value = std::numeric_limits<float>::quiet_NaN();
+    return std::bit_cast<std::uint32_t>(value);
+}
+
+// Over 32-bit words of the magnitude, so the hash does not depend on the limb width.
+std::uint32_t IntegerHash(const BigInteger& n) {
+    const auto& backend = n.backend();
+    std::vector<std::uint32_t> words;
+    for (std::size_t i = 0; i < backend.size(); ++i) {
+        const auto limb = backend.limbs()[i];
+        for (unsigned shift = 0; shift < sizeof(limb) * 8; shift += 32)
+            words.push_back(static_cast<std::uint32_t>(limb >> shift));
+    }
+    while (!words.empty() && words.back() == 0)
+        words.pop_back();
+    std::uint32_t hash = 0;
+    for (const std::uint32_t word : words)
+        hash = hash * 31u + word;
+    return n.sign() < 0 ? ~hash : hash;
+}
+
+std::strong_ordering ToOrdering(int compared) {
+    return compared < 0   ? std::strong_ordering::less
+           : compared > 0 ? std::strong_ordering::greater
+                          : std::strong_ordering::equal;
+}
+
+} // namespace
+
+// ---- storage ----
+
+BigNumber::Integer& BigNumber::integer() {
+    return *std::launder(reinterpret_cast<Integer*>(storage_));
+}
+
+const BigNumber::Integer& BigNumber::integer() const {
+    return *std::launder(reinterpret_cast<const Integer*>(storage_));
+}
+
+const BigNumber::Integer& BigNumber::bigIntegerValue() const {
+    return integer();
+}
+
+BigNumber::BigNumber() noexcept {
+    new (storage_) Integer();
+}
+
+BigNumber::BigNumber(const BigNumber& other)
+    : value(other.value), order(other.order), initialized_(other.initialized_) {
+    new (storage_) Integer(other.integer());
+}
+
+BigNumber::BigNumber(BigNumber&& other) noexcept
+    : value(other.value), order(other.order), initialized_(other.initialized_) {
+    new (storage_) Integer(std::move(other.integer()));
+}
+
+BigNumber& BigNumber::operator=(const BigNumber& other) {
+    Set(other);
+    return *this;
+}
+
+BigNumber& BigNumber::operator=(BigNumber&& other) noexcept {
+    if (this == &other)
+        return *this;
+    integer().value = std::move(other.integer().value);
+    value = other.value;
+    order = other.order;
+    initialized_ = other.initialized_;
+    return *this;
+}
+
+BigNumber::~BigNumber() {
+    integer().~Integer();
+}
+
+// ---- construction ----
+
+BigNumber::BigNumber(Integer&& integer, Derived) {
+    new (storage_) Integer(std::move(integer));
+    DeriveSavedPair();
+}
+
+namespace {
+BigNumber::Integer&& CappedAtMax(BigNumber::Integer& integer) {
+    if (integer.value > MaxInteger())
+        integer.value = MaxInteger();
+    return std::move(integer);
+}
+} // namespace
+
+BigNumber::BigNumber(Integer integer) : BigNumber(CappedAtMax(integer), Derived{}) {}
+
+BigNumber::BigNumber(int value) : BigNumber(Integer(BigInteger(value)), Derived{}) {}
+
+BigNumber::BigNumber(std::string_view strValue) : BigNumber(Integer(ParseDecimal(strValue)), Derived{}) {}
+
+void BigNumber::DeriveSavedPair() {
+    const SavedPair pair = SavedPairOf(V(*this));
+    value = pair.value;
+    order = pair.order;
+    initialized_ = true;
+}
+
+BigNumber BigNumber::CopyOf(const BigNumber& other) {
+    return BigNumber(Integer(V(other)), Derived{});
+}
+
+BigNumber BigNumber::FromSaved(float value, NumberOrder order) {
+    BigNumber number;
+    number.value = value;
+    number.order = order;
+    number.OnAfterDeserialize();
+    return number;
+}
+
+void BigNumber::Set(const BigNumber& newValue) {
+    integer().value = V(newValue);
+    value = newValue.value;
+    order = newValue.order;
+    initialized_ = newValue.initialized_;
+}
+
+void BigNumber::OnAfterDeserialize() {
+    if (!std::isfinite(value))
+        throw std::invalid_argument("BigNumber: saved value is not a finite number");
+    const int k = static_cast<int>(order);
+    if (k < 0)
+        throw std::invalid_argument("BigNumber: saved order is negative: " + std::to_string(k));
+    // Single precision on purpose: the fraction's thousandths come out as the saved float gives them.
+    const float whole = std::floor(value);
+    const float thousandths = (value - whole) * 1000.0f;
+    const int b = static_cast<int>(std::nearbyint(thousandths));
+    const BigInteger a(static_cast<double>(whole));
+    BigInteger rebuilt;
+    if (b == 0)
+        rebuilt = TimesPowerOfTen(a, 3 * k);
+    else if (k >= 1)
+        rebuilt = TimesPowerOfTen(a * 1000 + b, 3 * (k - 1));
+    else
+        rebuilt = a; // units have no smaller part to keep
+    integer().value = std::move(rebuilt);
+    initialized_ = true;
+}
+
+NumberOrder BigNumber::GetOrder() const {
+    return SavedPairOf(V(*this)).order;
+}
+
+float BigNumber::GetValue() const {
+    return SavedPairOf(V(*this)).value;
+}
+
+const BigNumber& BigNumber::GetMax() {
+    static const BigNumber max(Integer(MaxInteger()), Derived{});
+    return max;
+}
+
+namespace {
+// The result of a clamped operator: below zero gives 0, above the maximum gives the maximum.
+BigNumber Clamped(BigInteger&& n) {
+    if (n.sign() < 0)
+        n = 0;
+    return BigNumber(BigNumber::Integer(std::move(n)));
+}
+} // namespace
+
+// ---- operators ----
+
+BigNumber operator+(const BigNumber& a, const BigNumber& b) {
+    return Clamped(V(a) + V(b));
+}
+BigNumber operator-(const BigNumber& a, const BigNumber& b) {
+    return Clamped(V(a) - V(b));
+}
+BigNumber operator*(const BigNumber& a, const BigNumber& b) {
+    return Clamped(V(a) * V(b));
+}
+BigNumber operator/(const BigNumber& a, const BigNumber& b) {
+    return Clamped(V(a) / V(b));
+}
+BigNumber operator+(const BigNumber& a, int b) {
+    return Clamped(V(a) + b);
+}
+BigNumber operator-(const BigNumber& a, int b) {
+    return Clamped(V(a) - b);
+}
+BigNumber operator*(const BigNumber& a, int b) {
+    return Clamped(V(a) * b);
+}
+BigNumber operator/(const BigNumber& a, int b) {
+    if (b == 0)
+        return Clamped(V(a) / BigInteger(0)); // the integer's own division error
+    return Clamped(V(a) / b);
+}
+BigNumber operator%(const BigNumber& a, int b) {
+    if (b == 0)
+        return Clamped(V(a) % BigInteger(0));
+    return Clamped(V(a) % b);
+}
+
+BigNumber operator*(const BigNumber& num, double mul) {
+    if (mul < 0)
+        throw std::invalid_argument("Multiplicator cannot be negative: " + DefaultText(mul));
+    if (!std::isfinite(mul))
+        throw std::invalid_argument("Multiplicator is not a finite number: " + DefaultText(mul));
+    const BigInteger& n = V(num);
+    // Small amounts are multiplied in single precision and rounded up (the float path only where the
+    // integer converts to float exactly).
+    if (n < 100 && mul < 1000 && n >= -(1 << 24)) {
+        const float product = static_cast<float>(static_cast<int>(n)) * static_cast<float>(mul);
+        return BigNumber(BigNumber::Integer(BigInteger(static_cast<long long>(std::ceil(product)))));
+    }
+    const double rounded = std::nearbyint(mul * 100.0) / 100.0;
+    const double hundredths = std::trunc(rounded * 100.0);
+    if (!std::isfinite(hundredths))
+        throw std::invalid_argument("Multiplicator is too large: " + DefaultText(mul));
+    if (hundredths < 9.0e18)
+        return BigNumber(BigNumber::Integer(BigInteger(n * static_cast<long long>(hundredths) / 100)));
+    return BigNumber(BigNumber::Integer(BigInteger(n * BigInteger(hundredths) / 100)));
+}
+
+BigNumber operator/(const BigNumber& num, float div) {
+    if (!std::isfinite(div))
+        throw std::invalid_argument("Divider is not a finite number: " + ShortestText(div));
+    const float narrowed = static_cast<float>(std::nearbyint(static_cast<double>(div) * 100.0) / 100.0);
+    const float hundredths = std::nearbyint(narrowed * 100.0f);
+    if (!std::isfinite(hundredths))
+        throw std::invalid_argument("Divider is too large: " + ShortestText(div));
+    const BigInteger scaled = V(num) * 100;
+    if (std::fabs(hundredths) < 9.0e18f && hundredths != 0.0f)
+        return BigNumber(BigNumber::Integer(BigInteger(scaled / static_cast<long long>(hundredths))));
+    return BigNumber(BigNumber::Integer(BigInteger(scaled / BigInteger(static_cast<double>(hundredths)))));
+}
+
+std::strong_ordering operator<=>(const BigNumber& a, const BigNumber& b) {
+    return ToOrdering(V(a).compare(V(b)));
+}
+bool operator==(const BigNumber& a, const BigNumber& b) {
+    return V(a) == V(b);
+}
+std::strong_ordering operator<=>(const BigNumber& a, int b) {
+    return ToOrdering(V(a).compare(b));
+}
+bool operator==(const BigNumber& a, int b) {
+    return V(a) == b;
+}
+
+// ---- other operations ----
+
+double BigNumber::DivideToDouble(const BigNumber& dividedNumb, const BigNumber& divider) {
+    return std::exp(NaturalLog(V(dividedNumb)) - NaturalLog(V(divider)));
+}
+
+double BigNumber::GetLog10(const BigNumber& number) {
+    const BigInteger& n = V(number);
+    if (n.sign() > 0 && mp::msb(n) < 1000)
+        return std::log10(n.convert_to<double>()); // exact for powers of ten
+    return NaturalLog(n) / std::log(10.0);
+}
+
+double BigNumber::GetLog(const BigNumber& number, int baseValue) {
+    if (baseValue == 1 || baseValue <= 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    return NaturalLog(V(number)) / std::log(static_cast<double>(baseValue));
+}
+
+BigNumber BigNumber::RandomRange(const BigNumber& num1, const BigNumber& num2) {
+    const bool firstIsLower = V(num1) <= V(num2);
+    const BigInteger& lo = firstIsLower ? V(num1) : V(num2);
+    const BigInteger& hi = firstIsLower ? V(num2) : V(num1);
+    const BigInteger range = hi - lo;
+
+    // Little-endian two's complement in its shortest form: a top byte with the high bit set gets a zero
+    // byte above it.
+    std::vector<std::uint8_t> bytes;
+    if (range.is_zero())
+        bytes.push_back(0);
+    else
+        mp::export_bits(range, std::back_inserter(bytes), 8, false);
+    if (bytes.back() & 0x80u)
+        bytes.push_back(0);
+    const unsigned last = bytes.back();
+    const auto mask = static_cast<std::uint8_t>(last == 0 ? 0u : (2u << (std::bit_width(last) - 1)) - 1u);
+
+    BigInteger drawn;
+    do {
+        engine::CryptoRandom::Fill(bytes);
+        bytes.back() &= mask;
+        mp::import_bits(drawn, bytes.begin(), bytes.end(), 8, false);
+    } while (drawn > range);
+    return BigNumber(Integer(BigInteger(lo + drawn)));
+}
+
+std::int32_t BigNumber::GetHashCode() const {
+    std::uint32_t hash = FloatHash(value);
+    hash = hash * 397u ^ static_cast<std::uint32_t>(order);
+    hash = hash * 397u ^ IntegerHash(V(*this));
+    hash = hash * 397u ^ (initialized_ ? 1u : 0u);
+    return std::bit_cast<std::int32_t>(hash);
+}
+
+std::string BigNumber::ToString() const {
+    return ToString(FORMAT_XXX_XC);
+}
+
+std::string BigNumber::ToString(std::string_view format) const {
+    std::string upper(format);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    const BigInteger& n = V(*this);
+    if (n.sign() < 0)
+        return "-" + Formate(BigInteger(-n), upper);
+    return Formate(n, upper);
+}
+
+} // namespace Kelvane::Tools

@@ -1,0 +1,132 @@
+#pragma once
+#include "economy/NumberOrder.h"
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace Kelvane::Tools {
+
+// A format string that ToString does not know, or a text that is not a decimal integer.
+class FormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Every crypto amount, price and income: an arbitrary-precision integer capped at 93 decimal digits,
+// with a short saved form (value 1.2, order Millions for 1,234,567).
+//
+// The integer lives in opaque storage so that this header stays cheap to include; code that needs the
+// integer itself includes economy/BigNumberInteger.h.
+//
+// Copies (construction and assignment) take all members as they are, like any value. CopyOf is the
+// explicit copy that derives the saved pair again from the integer.
+class BigNumber {
+public:
+    // The arbitrary-precision integer (boost::multiprecision::cpp_int); defined in BigNumberInteger.h.
+    struct Integer;
+
+    static constexpr std::string_view FORMAT_FULL = "FULL";
+    static constexpr std::string_view FORMAT_XXX_C = "XXX C";
+    static constexpr std::string_view FORMAT_XXXC = "XXXC";
+    static constexpr std::string_view FORMAT_XXX_XX_C = "XXX.XX C";
+    static constexpr std::string_view FORMAT_XXX_XXC = "XXX.XXC";
+    static constexpr std::string_view FORMAT_XXX_X_C = "XXX.X C";
+    static constexpr std::string_view FORMAT_XXX_XC = "XXX.XC";
+    static constexpr std::string_view FORMAT_DYNAMIC_3_C = "DYNAMIC3 C";
+    static constexpr std::string_view FORMAT_DYNAMIC_3C = "DYNAMIC3C";
+    static constexpr std::string_view FORMAT_DYNAMIC_4_C = "DYNAMIC4 C";
+    static constexpr std::string_view FORMAT_DYNAMIC_4C = "DYNAMIC4C";
+
+    // Saved form: the leading group of digits plus one further digit, and the number of groups after it.
+    float value = 0.0f;
+    NumberOrder order = NumberOrder::Singles;
+
+    // Zero, not yet initialised (the state a record field has before it is read).
+    BigNumber() noexcept;
+    // Caps an integer above the maximum at the maximum.
+    explicit BigNumber(Integer integer);
+    explicit BigNumber(int value);
+    // Decimal text with an optional sign and surrounding blanks; throws FormatError when it does not parse.
+    explicit BigNumber(std::string_view strValue);
+
+    BigNumber(const BigNumber& other);
+    BigNumber(BigNumber&& other) noexcept;
+    BigNumber& operator=(const BigNumber& other);
+    BigNumber& operator=(BigNumber&& other) noexcept;
+    ~BigNumber();
+
+    static BigNumber CopyOf(const BigNumber& other);
+    // The number a record holding this saved pair reads back as.
+    static BigNumber FromSaved(float value, NumberOrder order);
+
+    void Set(const BigNumber& newValue);
+
+    // Serializer hooks: nothing to do before writing; after reading, the integer is rebuilt from
+    // value and order, which keep what was read.
+    void OnBeforeSerialize() {}
+    void OnAfterDeserialize();
+
+    // Computed from the integer, not from the stored pair.
+    NumberOrder GetOrder() const;
+    float GetValue() const;
+
+    // 10^93 - 1.
+    static const BigNumber& GetMax();
+
+    const Integer& bigIntegerValue() const;
+    bool isInitialized() const { return initialized_; }
+
+    friend BigNumber operator+(const BigNumber& a, const BigNumber& b);
+    friend BigNumber operator-(const BigNumber& a, const BigNumber& b);
+    friend BigNumber operator*(const BigNumber& a, const BigNumber& b);
+    friend BigNumber operator/(const BigNumber& a, const BigNumber& b);
+    friend BigNumber operator+(const BigNumber& a, int b);
+    friend BigNumber operator-(const BigNumber& a, int b);
+    friend BigNumber operator*(const BigNumber& a, int b);
+    friend BigNumber operator/(const BigNumber& a, int b);
+    friend BigNumber operator%(const BigNumber& a, int b);
+    // Throws std::invalid_argument for a negative (or non-finite) multiplier.
+    friend BigNumber operator*(const BigNumber& num, double mul);
+    friend BigNumber operator/(const BigNumber& num, float div);
+
+    friend std::strong_ordering operator<=>(const BigNumber& a, const BigNumber& b);
+    friend bool operator==(const BigNumber& a, const BigNumber& b);
+    friend std::strong_ordering operator<=>(const BigNumber& a, int b);
+    friend bool operator==(const BigNumber& a, int b);
+
+    // e^(ln a - ln b).
+    static double DivideToDouble(const BigNumber& dividedNumb, const BigNumber& divider);
+    static double GetLog10(const BigNumber& number);
+    static double GetLog(const BigNumber& number, int baseValue);
+
+    // Uniform over the closed range between the two, in either order, from the system's strong source.
+    static BigNumber RandomRange(const BigNumber& num1, const BigNumber& num2);
+
+    // Mixes the saved pair, the integer and the initialised flag; equal under operator== alone does not
+    // imply equal hashes when a saved pair carries more digits than the integer's own pair.
+    std::int32_t GetHashCode() const;
+
+    // "XXX.XC".
+    std::string ToString() const;
+    // One of the FORMAT_ constants, in any letter case; throws FormatError for another format when the
+    // number is 1000 or more.
+    std::string ToString(std::string_view format) const;
+
+private:
+    struct Derived {};
+    BigNumber(Integer&& integer, Derived);
+
+    Integer& integer();
+    const Integer& integer() const;
+    void DeriveSavedPair();
+
+    // Holds an Integer; size and alignment are checked against the real type in BigNumber.cpp.
+    alignas(16) std::byte storage_[32];
+    bool initialized_ = false;
+};
+
+} // namespace Kelvane::Tools

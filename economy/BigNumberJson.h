@@ -1,0 +1,43 @@
+#pragma once
+// JSON form of a BigNumber: {"value":1.2,"order":2}. Reading rebuilds the integer from the pair.
+#include "economy/BigNumber.h"
+#include "economy/FloatText.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace Kelvane::Tools {
+
+template <class BasicJsonType> void to_json(BasicJsonType& json, const BigNumber& number) {
+    json = BasicJsonType::object();
+    json["value"] = FloatAsShortestDouble(number.value);
+    json["order"] = static_cast<std::int32_t>(number.order);
+}
+
+template <class BasicJsonType> void from_json(const BasicJsonType& json, BigNumber& number) {
+    if (!json.is_object())
+        throw std::runtime_error("BigNumber: expected an object with members 'value' and 'order'");
+    const auto value = json.find("value");
+    if (value == json.end())
+        throw std::runtime_error("BigNumber: member 'value' is missing");
+    if (!value->is_number())
+        throw std::runtime_error("BigNumber: member 'value' must be a number");
+    const double wide = value->template get<double>();
+    if (!(std::fabs(wide) <= static_cast<double>(std::numeric_limits<float>::max())))
+        throw std::runtime_error("BigNumber: member 'value' is out of the range of a float");
+    const auto order = json.find("order");
+    if (order == json.end())
+        throw std::runtime_error("BigNumber: member 'order' is missing");
+    if (!order->is_number_integer())
+        throw std::runtime_error("BigNumber: member 'order' must be an integer");
+    const auto orderIndex = order->template get<std::int64_t>();
+    if (orderIndex < 0 || orderIndex >= kNumberOrderCount)
+        throw std::runtime_error("BigNumber: member 'order' must be from 0 to 30, not " +
+                                 std::to_string(orderIndex));
+    number = BigNumber::FromSaved(static_cast<float>(wide), static_cast<NumberOrder>(orderIndex));
+}
+
+} // namespace Kelvane::Tools

@@ -1,0 +1,78 @@
+#include "economy/FloatText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+#include <system_error>
+
+namespace Kelvane::Tools {
+
+std::string ShortestText(float value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+double FloatAsShortestDouble(float value) {
+    if (!std::isfinite(value))
+        return static_cast<double>(value);
+    const std::string text = ShortestText(value);
+    return std::strtod(text.c_str(), nullptr);
+}
+
+std::string DefaultText(double value) {
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value < 0 ? "-Infinity" : "Infinity";
+
+    // Shortest round-trip digits and exponent, as "d.ddde+XX".
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const bool negative = text.front() == '-';
+    const std::size_t ePos = text.find('e');
+    std::string digits;
+    for (const char c : text.substr(negative ? 1 : 0, ePos - (negative ? 1 : 0)))
+        if (c != '.')
+            digits += c;
+    int exponent = 0;
+    const std::string_view expText = text.substr(ePos + 1);
+    std::from_chars(expText.data() + (expText.front() == '+' ? 1 : 0), expText.data() + expText.size(),
+                    exponent);
+
+    std::string out = negative ? "-" : "";
+    if (value == 0) {
+        out += "0";
+        return out;
+    }
+    const auto scale = static_cast<int>(exponent) + 1; // digits before the decimal point
+    const auto length = static_cast<int>(digits.size());
+    if (scale > 15 || scale < -3) {
+        out += digits[0];
+        if (length > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
+        out += exponent < 0 ? "E-" : "E+";
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10)
+            out += '0';
+        out += std::to_string(magnitude);
+    } else if (scale <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-scale), '0');
+        out += digits;
+    } else if (scale >= length) {
+        out += digits;
+        out.append(static_cast<std::size_t>(scale - length), '0');
+    } else {
+        out.append(digits, 0, static_cast<std::size_t>(scale));
+        out += '.';
+        out.append(digits, static_cast<std::size_t>(scale));
+    }
+    return out;
+}
+
+} // namespace Kelvane::Tools
