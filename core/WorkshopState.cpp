@@ -14,6 +14,10 @@ nlohmann::ordered_json WorkshopStateToJson(const WorkshopState& state) {
     json["isBuilt"] = state.isBuilt;
     json["currentUpgradeBlockSpeed"] = UpgradeBlockToJson(state.currentUpgradeBlockSpeed);
     json["currentUpgradeBlockIncome"] = UpgradeBlockToJson(state.currentUpgradeBlockIncome);
+    if (state.buildStarted) {
+        json["buildStarted"] = true;
+        json["buildProgress"] = SavedFloat(state.buildProgress);
+    }
     return json;
 }
 
@@ -33,5 +37,7 @@ WorkshopState WorkshopStateFromJson(const JsonReader& reader) {
     reader.ReadObject("currentUpgradeBlockIncome", [&](const JsonReader& block) {
         state.currentUpgradeBlockIncome = UpgradeBlockFromJson(block);
     });
+    reader.Read("buildStarted", state.buildStarted);
+    reader.Read("buildProgress", state.buildProgress);
     return state;
 }

@@ -20,6 +20,10 @@ struct WorkshopState {
     bool isBuilt = false;
     UpgradeBlock currentUpgradeBlockSpeed;
     UpgradeBlock currentUpgradeBlockIncome;
+    // A build paid for and not finished yet, with its elapsed seconds, so that it survives a restart.
+    // Written only while such a build waits; texts without them read as no build pending.
+    bool buildStarted = false;
+    float buildProgress = 0;
 
     Kelvane::Tools::BigNumber incomePerSecond() const { return incomePerPeriod / period; }
 };

@@ -1,0 +1,103 @@
+#include "production/WorkshopBehavior.h"
+
+#include "economy/Bank.h"
+#include "engine/Log.h"
+#include "engine/SceneObject.h"
+#include "production/CargoZone.h"
+#include "production/ICargo.h"
+#include "production/Workshop.h"
+#include "production/WorkshopAnimator.h"
+
+#include <stdexcept>
+
+void WorkshopBehaviourNotBuilt::Update() {
+    if (!workshop.state()->isBuilt && workshop.buildInProgress)
+        workshop.SetBehavior<WorkshopBehaviourBuildInProgress>();
+}
+
+void WorkshopBehaviourBuildInProgress::Enter() {
+    if (engine::SceneObject* visual = workshop.buildVisualizationGO.get())
+        visual->SetActive(true);
+}
+
+void WorkshopBehaviourBuildInProgress::Update() {
+    if (workshop.state()->isBuilt && !workshop.buildInProgress)
+        workshop.SetBehavior<WorkshopBehaviorIdle>();
+}
+
+void WorkshopBehaviourBuildInProgress::Exit() {
+    if (engine::SceneObject* visual = workshop.buildVisualizationGO.get())
+        visual->SetActive(false);
+}
+
+void WorkshopBehaviorIdle::Update() {
+    // An unbuilt workshop never works, even when cargo was left in its loading zone.
+    if (!workshop.state()->isBuilt) {
+        workshop.SetBehavior<WorkshopBehaviourNotBuilt>();
+        return;
+    }
+    if (!workshop.loadingZone->isEmpty())
+        workshop.SetBehavior<WorkshopBehaviorWork>();
+}
+
+WorkshopBehaviorWork::~WorkshopBehaviorWork() = default;
+
+void WorkshopBehaviorWork::Enter() {
+    WorkshopAnimator& animator = *workshop.animator;
+    // A cycle cut short must not leave a handler that would pull a second item.
+    Detach();
+    grabbedId_ = animator.OnCargoGrabbedEvent.Subscribe(this, [this] { OnCargoGrabbed(); });
+    unloadedId_ = animator.OnCargoUnloadedEvent.Subscribe(this, [this] { OnCargoUnloaded(); });
+    animator.PlayWork();
+    workshop.mutableState().progressNormalized = 0;
+    readyToUnload = false;
+}
+
+void WorkshopBehaviorWork::OnCargoGrabbed() {
+    if (WorkshopAnimator* animator = workshop.animator.get())
+        animator->OnCargoGrabbedEvent.Unsubscribe(grabbedId_);
+    grabbedId_ = 0;
+    workshop.loadingZone->PullCargo();
+}
+
+void WorkshopBehaviorWork::OnCargoUnloaded() {
+    if (WorkshopAnimator* animator = workshop.animator.get())
+        animator->OnCargoUnloadedEvent.Unsubscribe(unloadedId_);
+    unloadedId_ = 0;
+    readyToUnload = true;
+}
+
+void WorkshopBehaviorWork::Update() {
+    WorkshopState& state = workshop.mutableState();
+    if (!readyToUnload) {
+        state.progressNormalized += workshop.time().deltaTime / state.period;
+        workshop.SendStateChangedEvent();
+        return;
+    }
+    CargoZone& unloading = *workshop.unloadingZone;
+    // The product waits on the workshop until the output zone has room.
+    if (unloading.isFull())
+        return;
+    engine::Log("HANDLE unload", &workshop.sceneObject());
+    Bank::instance().AddCrypto(state.incomePerPeriod);
+    workshop.SendIncomeHandledEvent();
+    Kelvane::Utils::PoolMono<ICargo>* pool = unloading.poolCargo();
+    if (!pool)
+        throw std::logic_error("Cargo Zone (" + unloading.sceneObject().name() + ") has no pool");
+    ICargo& product = pool->GetFreeElement();
+    unloading.PushCargo(product);
+    workshop.NotifyProductUnloaded(product);
+    workshop.SetBehavior<WorkshopBehaviorIdle>();
+}
+
+void WorkshopBehaviorWork::Exit() {
+    workshop.mutableState().progressNormalized = 0;
+    workshop.SendStateChangedEvent();
+}
+
+void WorkshopBehaviorWork::Detach() {
+    if (WorkshopAnimator* animator = workshop.animator.get()) {
+        animator->OnCargoGrabbedEvent.UnsubscribeAll(this);
+        animator->OnCargoUnloadedEvent.UnsubscribeAll(this);
+    }
+}

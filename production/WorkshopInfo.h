@@ -1,0 +1,31 @@
+#pragma once
+#include "economy/BigNumber.h"
+#include "engine/Asset.h"
+#include "engine/ReflectFwd.h"
+
+#include <string>
+
+class UpgradeBlocksConfig;
+
+// Designer-set numbers of one workshop: its key in the record, incomes, prices, periods and build terms.
+class WorkshopInfo : public engine::Asset {
+public:
+    std::string id;
+    std::string title;
+    Kelvane::Tools::BigNumber incomeBase{0};
+    Kelvane::Tools::BigNumber upgradePriceBase{0};
+    float priceIncrementCoefficient = 1.07f;
+    float periodBase = 0;
+    float periodMultiplier = 0.95f;
+    bool isBuildedByDefault = false;
+    Kelvane::Tools::BigNumber buildPrice{0};
+    float buildTimeSeconds = 5;
+    std::string icon; // sprite id
+    engine::AssetRef<UpgradeBlocksConfig> speedUpgradeBlocks;
+    engine::AssetRef<UpgradeBlocksConfig> incomeUpgradeBlocks;
+
+    // One price curve serves both the speed and the income line, each at its own level.
+    Kelvane::Tools::BigNumber GetPrice(int level) const;
+
+    static void Reflect(engine::FieldList<WorkshopInfo>& f);
+};

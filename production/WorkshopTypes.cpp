@@ -1,0 +1,28 @@
+#include "production/WorkshopTypes.h"
+
+#include "core/WorkshopsRegister.h"
+#include "engine/Reflection.h"
+#include "production/AssemblyLine.h"
+#include "production/ProgressBarWorkshop.h"
+#include "production/WorkShopLevelUpAnimator.h"
+#include "production/Workshop.h"
+#include "production/WorkshopAnimator.h"
+#include "production/WorkshopInfo.h"
+#include "ui/UIWidgetBuildPrice.h"
+#include "ui/UIWidgetBuildProgress.h"
+
+void RegisterWorkshopTypes() {
+    auto& registry = engine::TypeRegistry::Instance();
+    registry.RegisterAsset<WorkshopInfo>("WorkshopInfo");
+    registry.RegisterComponent<Workshop>("Workshop");
+    registry.RegisterComponent<WorkshopAnimatorBuilder>("WorkshopAnimatorBuilder");
+    registry.RegisterComponent<WorkshopAnimatorReworking>("WorkshopAnimatorReworking");
+    registry.RegisterComponent<WorkshopAnimatorSorting>("WorkshopAnimatorSorting");
+    registry.RegisterComponent<AssemblyLine>("AssemblyLine");
+    registry.RegisterComponent<WorkShopLevelUpAnimator>("WorkShopLevelUpAnimator");
+    registry.RegisterComponent<ProgressBarWorkshop>("ProgressBarWorkshop");
+    // Core and interface types that exist for the workshops; registering twice is harmless.
+    registry.RegisterComponent<WorkshopsRegister>("WorkshopsRegister");
+    registry.RegisterComponent<UIWidgetBuildPrice>("UIWidgetBuildPrice");
+    registry.RegisterComponent<UIWidgetBuildProgress>("UIWidgetBuildProgress");
+}
