@@ -1,0 +1,226 @@
+#include "production/Loader.h"
+
+#include "core/AnalyticsReporter.h"
+#include "core/GameManager.h"
+#include "core/GameStart.h"
+#include "core/GameStorage.h"
+#include "core/LoaderState.h"
+#include "core/LoadersData.h"
+#include "core/LoadersRegister.h"
+#include "core/WorkshopsRegister.h"
+#include "economy/Bank.h"
+#include "economy/FloatText.h"
+#include "economy/UpgradeBlocksConfig.h"
+#include "engine/Log.h"
+#include "engine/Reflection.h"
+#include "production/CargoZone.h"
+#include "production/LoaderBehaviorLoadOrUnload.h"
+#include "production/LoaderBehaviorWalk.h"
+#include "production/ProductionHooks.h"
+
+#include <algorithm>
+
+namespace {
+UpgradeBlock NextSpeedBlock(const LoaderInfo& info, int level) {
+    if (!info.speedUpgradeBlocks || info.speedUpgradeBlocks->upgradeBlocks.empty())
+        return UpgradeBlock{};
+    return info.speedUpgradeBlocks->GetNextBlock(level);
+}
+} // namespace
+
+Loader::Loader() = default;
+Loader::~Loader() = default;
+
+void Loader::Reflect(engine::FieldList<Loader>& f) {
+    f.Add("info", &Loader::info)
+        .Add("zoneFrom", &Loader::zoneFrom)
+        .Add("zoneTo", &Loader::zoneTo)
+        .Add("routFromParkingToPrevZone", &Loader::routFromParkingToPrevZone)
+        .Add("routFromPrevZoneToNextZone", &Loader::routFromPrevZoneToNextZone)
+        .Add("routFromNextZoneToPrevZone", &Loader::routFromNextZoneToPrevZone)
+        .Add("routFromNextZoneToParking", &Loader::routFromNextZoneToParking)
+        .Add("routFromParkingToNextZone", &Loader::routFromParkingToNextZone)
+        .Add("timeToLoadCargo", &Loader::timeToLoadCargo)
+        .Add("_pivotToFocus", &Loader::_pivotToFocus);
+}
+
+void Loader::Awake() {
+    WhenGameStarted(this, [this] { Initialise(); });
+}
+
+void Loader::OnDestroy() {
+    GameManager::OnGameStartedEvent.UnsubscribeAll(this);
+}
+
+void Loader::Initialise() {
+    if (!info)
+        throw std::logic_error("LOADER: " + name() + " has no LoaderInfo");
+    loadersStorageData_ = &GameManager::instance->gameStorage->loadersData;
+
+    // Behaviours come before the state: a new state takes the parking behaviour's id.
+    behaviorsMap_.clear();
+    auto add = [this]<class T>(std::unique_ptr<T> behavior) {
+        behaviorsMap_[std::type_index(typeid(T))] = std::move(behavior);
+    };
+    add(std::make_unique<LoaderBehaviorIdle>(*this));
+    add(std::make_unique<LoaderBehaviorParking>(*this));
+    add(std::make_unique<LoaderBehaviorWalkFromParking>(*this));
+    add(std::make_unique<LoaderBehaviorLoadCargo>(*this));
+    add(std::make_unique<LoaderBehaviorWalkFromPrevZone>(*this));
+    add(std::make_unique<LoaderBehaviorUnloadCargo>(*this));
+    add(std::make_unique<LoaderBehaviorWalkFromNextZone>(*this));
+
+    if (loadersStorageData_->isDefault || !loadersStorageData_->HasState(info->id)) {
+        auto fresh = std::make_shared<LoaderState>();
+        fresh->loaderId = info->id;
+        fresh->speed = info->speedBase;
+        fresh->capacity = info->capacityBase;
+        fresh->cargoAmount = 0;
+        fresh->stateId = GetBehavior<LoaderBehaviorParking>()->id();
+        fresh->capacityLevel = 0;
+        fresh->levelSpeed = 0;
+        fresh->currentUpgradeBlockSpeed = NextSpeedBlock(*info, 0);
+        fresh->isActive = info->activeFromStart;
+        state_ = fresh;
+        loadersStorageData_->SaveState(fresh);
+    } else {
+        state_ = loadersStorageData_->GetState(info->id);
+        // A damaged record must not make the loader unload items it never had.
+        state_->cargoAmount = std::max(state_->cargoAmount, 0);
+    }
+
+    if (state_->isActive)
+        SetBehavior<LoaderBehaviorParking>();
+}
+
+void Loader::Update() {
+    if (myBehavior_)
+        myBehavior_->Update();
+}
+
+void Loader::SwitchTo(LoaderBehavior* behavior) {
+    if (!behavior)
+        return;
+    if (myBehavior_)
+        myBehavior_->Exit();
+    myBehavior_ = behavior;
+    myBehavior_->Enter();
+    engine::Log(std::string("LOADER (this.name): New behavior enabled: ") + behavior->className());
+    OnLoaderBehaviorChangedEvent.Raise(*this, behavior);
+}
+
+void Loader::StopLoader() {
+    // Stopping an already stopped loader keeps what it was doing before the first stop, so the
+    // next start still resumes it.
+    if (myBehavior_ != GetBehavior<LoaderBehaviorIdle>() || !lastBehaviour_)
+        lastBehaviour_ = myBehavior_;
+    SetBehavior<LoaderBehaviorIdle>();
+}
+
+void Loader::StartLoader() {
+    if (myBehavior_)
+        myBehavior_->Exit();
+    // No Enter: a walk or a timer goes on where it stopped.
+    myBehavior_ = lastBehaviour_;
+    OnLoaderBehaviorChangedEvent.Raise(*this, lastBehaviour_);
+}
+
+void Loader::TutorialActivate() {
+    SetBehavior<LoaderBehaviorParking>();
+}
+
+void Loader::NotifyLoaderUnloaded() {
+    OnLoaderUnloadedEvent.Raise(*this);
+}
+
+bool Loader::isFull() const {
+    return state_ && state_->capacity == state_->cargoAmount;
+}
+
+bool Loader::isEmpty() const {
+    return !state_ || state_->cargoAmount == 0;
+}
+
+bool Loader::carrying() const {
+    return state_ && state_->cargoAmount != 0;
+}
+
+bool Loader::zoneFromEmpty() const {
+    CargoZone* zone = zoneFrom.get();
+    return !zone || zone->isEmpty();
+}
+
+bool Loader::zoneToFull() const {
+    CargoZone* zone = zoneTo.get();
+    return !zone || zone->isFull();
+}
+
+void Loader::OnPointerClick(const engine::PointerEvent&) {
+    if (ProductionHooks::PointerOverControl())
+        return;
+    if (!state_)
+        return;
+    if (!state_->isActive) {
+        SetBehavior<LoaderBehaviorParking>();
+        state_->isActive = true;
+        loadersStorageData_->SaveState(state_);
+        return;
+    }
+    if (ProductionHooks::openLoaderUpgradePopup)
+        ProductionHooks::openLoaderUpgradePopup(*this);
+    if (ProductionHooks::disableAndResetMapScroller)
+        ProductionHooks::disableAndResetMapScroller();
+}
+
+void Loader::ReportProgress(const char* placement) {
+    const int levelSum = WorkshopsRegister::GetWorkshiopLevelsSum() + LoadersRegister::GetLoadersLevelsSum() +
+                         ProductionHooks::RobotsLevelSum();
+    AnalyticsReporter::LogProgress(levelSum, placement);
+}
+
+void Loader::LevelUpSpeed() {
+    if (!state_)
+        return;
+    LoaderState& s = *state_;
+    Bank& bank = Bank::instance();
+    const Kelvane::Tools::BigNumber price = info->GetPriceOfSpeed(s.levelSpeed);
+    if (!bank.IsEnoughCrypto(price))
+        return;
+    bank.SpendCrypto(price);
+    s.levelSpeed += 1;
+    // At a block's end the step uses the multiplier of the block being left.
+    if (s.levelSpeed == s.currentUpgradeBlockSpeed.lastLevel) {
+        s.speed += info->speedStep * s.currentUpgradeBlockSpeed.multipliyer;
+        s.currentUpgradeBlockSpeed = NextSpeedBlock(*info, s.levelSpeed);
+    } else {
+        s.speed += info->speedStep;
+    }
+    engine::Log("LOADER: speed increased. New speed is: " + Kelvane::Tools::ShortestText(s.speed));
+    if (ProductionHooks::refreshLoaderUpgradePopup)
+        ProductionHooks::refreshLoaderUpgradePopup(*this);
+    OnStateChangedEvent.Raise(*this);
+    ReportProgress(PLACEMENT_NAME_SPEED);
+    loadersStorageData_->SaveState(state_);
+}
+
+void Loader::LevelUpCapacity() {
+    if (!state_)
+        return;
+    LoaderState& s = *state_;
+    Bank& bank = Bank::instance();
+    const Kelvane::Tools::BigNumber price = info->GetPriceOfCapacity(s.capacityLevel);
+    if (!bank.IsEnoughCrypto(price))
+        return;
+    s.capacity = std::max(s.capacity, std::min(s.capacity + 1, info->capacityMax));
+    // The last level is bought once; later clicks change nothing and spend nothing.
+    if (s.capacityLevel < info->capacityMax) {
+        bank.SpendCrypto(price);
+        s.capacityLevel += 1;
+    }
+    engine::Log("LOADER: capacity increased. New capacity is: " + std::to_string(s.capacity));
+    if (ProductionHooks::refreshLoaderUpgradePopup)
+        ProductionHooks::refreshLoaderUpgradePopup(*this);
+    OnStateChangedEvent.Raise(*this);
+    ReportProgress(PLACEMENT_NAME_CAPACITY);
+    loadersStorageData_->SaveState(state_);
+}

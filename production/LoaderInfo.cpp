@@ -1,0 +1,50 @@
+#include "production/LoaderInfo.h"
+
+#include "economy/BigNumberField.h"
+#include "economy/UpgradeBlocksConfig.h"
+#include "engine/Reflection.h"
+
+#include <cmath>
+#include <stdexcept>
+
+using Kelvane::Tools::BigNumber;
+
+BigNumber LoaderInfo::GetPriceOfSpeed(int level) const {
+    const double factor = std::pow(static_cast<double>(coefficientPriceToUpgradeSpeed), level - 1);
+    return priceToUpgradeSpeedBase * factor;
+}
+
+BigNumber LoaderInfo::GetPriceOfCapacity(int level) const {
+    if (level < 0 || level >= static_cast<int>(capacityLevelPrices.size()))
+        throw std::out_of_range("LoaderInfo " + id + ": no capacity price for level " +
+                                std::to_string(level));
+    return capacityLevelPrices[static_cast<std::size_t>(level)];
+}
+
+void LoaderInfo::OnLoaded() {
+    if (capacityMax < 0 || capacityBase < 0)
+        throw std::invalid_argument("LoaderInfo " + id + ": capacities must not be negative");
+    if (static_cast<int>(capacityLevelPrices.size()) < capacityMax + 1)
+        throw std::invalid_argument("LoaderInfo " + id + ": capacityLevelPrices needs " +
+                                    std::to_string(capacityMax + 1) + " entries for capacityMax " +
+                                    std::to_string(capacityMax));
+    if (!(speedBase >= 0) || !(loadingTimePerOneCargo >= 0) || !(speedStep >= 0))
+        throw std::invalid_argument("LoaderInfo " + id +
+                                    ": speedBase, speedStep and loadingTimePerOneCargo must not be negative");
+}
+
+void LoaderInfo::Reflect(engine::FieldList<LoaderInfo>& f) {
+    f.Add("id", &LoaderInfo::id)
+        .Add("speedBase", &LoaderInfo::speedBase)
+        .Add("loadingTimePerOneCargo", &LoaderInfo::loadingTimePerOneCargo)
+        .Add("capacityBase", &LoaderInfo::capacityBase)
+        .Add("capacityMax", &LoaderInfo::capacityMax)
+        .Add("speedStep", &LoaderInfo::speedStep)
+        .Add("activeFromStart", &LoaderInfo::activeFromStart)
+        .Add("priceToUpgradeSpeedBase", &LoaderInfo::priceToUpgradeSpeedBase)
+        .Add("coefficientPriceToUpgradeSpeed", &LoaderInfo::coefficientPriceToUpgradeSpeed)
+        .Add("capacityLevelPrices", &LoaderInfo::capacityLevelPrices)
+        .Add("icon", &LoaderInfo::icon)
+        .Add("title", &LoaderInfo::title)
+        .Add("speedUpgradeBlocks", &LoaderInfo::speedUpgradeBlocks);
+}
