@@ -3,6 +3,7 @@
 #include "engine/PointerEvent.h"
 #include "engine/Routine.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool pendingDestroy_ = false; // Destroy was called; takes effect at the end of the frame
     bool destroyed_ = false;
+    std::uint64_t creationIndex_ = 0; // order of joining the live scene
 };
 
 } // namespace engine

@@ -11,43 +11,46 @@
 namespace engine {
 
 namespace {
-World*& CurrentWorld() {
-    static World* world = nullptr;
-    return world;
+// Worlds alive now, oldest first; current() is the newest, whatever order they end in.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
 }
 // Tolerance for timed waits: frame times add up in floating point, and a routine asked to
 // wait 1 s at 60 frames per second must not slip to the 61st frame.
 constexpr double kWaitEpsilon = 1e-6;
 } // namespace
 
-World::World() : layerNames_{"Default"}, previous_(CurrentWorld()) {
-    CurrentWorld() = this;
+World::World() : layerNames_{"Default"} {
+    LiveWorlds().push_back(this);
 }
 
 World::~World() {
     tearingDown_ = true;
     // Components hear OnDisable and OnDestroy, newest first, before anything is freed, so that
-    // no hook sees a half-freed scene.
-    for (auto it = components_.rbegin(); it != components_.rend(); ++it)
-        if (Component* c = *it; c && c->enabledCalled_)
+    // no hook sees a half-freed scene. Indexes, not iterators: a hook may add components (they
+    // never wake during teardown, so the loops skip them).
+    const std::size_t count = components_.size();
+    for (std::size_t i = count; i-- > 0;)
+        if (Component* c = components_[i]; c && c->enabledCalled_)
             Guarded(*c, [c] {
                 c->enabledCalled_ = false;
                 c->OnDisable();
             });
-    for (auto it = components_.rbegin(); it != components_.rend(); ++it)
-        if (Component* c = *it; c && c->awoken_)
+    for (std::size_t i = count; i-- > 0;)
+        if (Component* c = components_[i]; c && c->awoken_)
             Guarded(*c, [c] { c->OnDestroy(); });
     for (auto& r : routines_)
         if (r.handle)
             r.handle.destroy();
     routines_.clear();
     objects_.clear();
-    if (CurrentWorld() == this)
-        CurrentWorld() = previous_;
+    std::erase(LiveWorlds(), this);
 }
 
 World* World::current() {
-    return CurrentWorld();
+    const auto& worlds = LiveWorlds();
+    return worlds.empty() ? nullptr : worlds.back();
 }
 
 template <class F> void World::Guarded(Component& component, F&& f) {
@@ -57,6 +60,16 @@ template <class F> void World::Guarded(Component& component, F&& f) {
         LogError(e.what(), &component);
     } catch (...) {
         LogError("unknown exception", &component);
+    }
+}
+
+template <class F> void World::Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        LogError(e.what());
+    } catch (...) {
+        LogError("unknown exception");
     }
 }
 
@@ -96,10 +109,18 @@ SceneObject* World::FindTemplate(const std::string& id) const {
     return it == templates_.end() ? nullptr : it->second;
 }
 
+std::string World::TemplateId(const SceneObject& root) const {
+    for (const auto& [id, object] : templates_)
+        if (object == &root)
+            return id;
+    return {};
+}
+
 void World::OnAttached(Component& component) {
     SceneObject& object = component.sceneObject();
     if (object.isTemplate())
         return;
+    component.creationIndex_ = nextCreationIndex_++;
     components_.push_back(&component);
     if (!lifecycleSuspended() && object.activeInHierarchy())
         ActivateComponent(component);
@@ -176,7 +197,7 @@ void World::Destroy(SceneObject& object) {
     if (object.pendingDestroy_)
         return;
     object.pendingDestroy_ = true;
-    destroyQueue_.push_back(&object);
+    destroyQueue_.push_back({&object, object.lifeToken()});
 }
 
 void World::Destroy(Component& component) {
@@ -184,10 +205,12 @@ void World::Destroy(Component& component) {
         Destroy(component.sceneObject());
         return;
     }
-    if (component.destroyed_ || component.pendingDestroy_)
+    // A component of an object already on its way out goes with it; queuing it as well would
+    // leave the queue pointing at freed memory once the object is gone.
+    if (component.destroyed_ || component.pendingDestroy_ || component.sceneObject().pendingDestroy_)
         return;
     component.pendingDestroy_ = true;
-    componentDestroyQueue_.push_back(&component);
+    componentDestroyQueue_.push_back({&component, component.lifeToken()});
 }
 
 void World::QueuePointer(SceneObject& target, PointerPhase phase, const PointerEvent& event) {
@@ -229,7 +252,6 @@ void World::AddLateSystem(std::function<void()> system) {
 }
 
 void World::Step(float seconds) {
-    inFrame_ = true;
     time_.unscaledDeltaTime = seconds;
     time_.deltaTime = seconds * time_.timeScale;
     time_.time += time_.deltaTime;
@@ -238,17 +260,17 @@ void World::Step(float seconds) {
 
     // Input: actions queued while running belong to the next frame.
     inputRunning_.swap(inputQueue_);
-    for (auto& action : inputRunning_) {
-        try {
-            action();
-        } catch (const std::exception& e) {
-            LogError(e.what());
-        }
-    }
+    for (auto& action : inputRunning_)
+        Guarded([&action] { action(); });
     inputRunning_.clear();
 
     // Start of components made before this frame; those not yet active wait for their turn.
     if (!pendingStart_.empty()) {
+        // They woke in activation order; Start goes by creation order.
+        std::erase(pendingStart_, nullptr);
+        std::sort(pendingStart_.begin(), pendingStart_.end(), [](const Component* a, const Component* b) {
+            return a->creationIndex_ < b->creationIndex_;
+        });
         const std::size_t count = pendingStart_.size();
         for (std::size_t i = 0; i < count; ++i) {
             Component* c = pendingStart_[i];
@@ -269,16 +291,12 @@ void World::Step(float seconds) {
 
     RunRoutines();
 
-    for (auto& system : lateSystems_) {
-        try {
-            system();
-        } catch (const std::exception& e) {
-            LogError(e.what());
-        }
-    }
+    // Index loop: a system may add another, which first runs next frame.
+    const std::size_t systems = lateSystems_.size();
+    for (std::size_t i = 0; i < systems; ++i)
+        Guarded([this, i] { lateSystems_[i](); });
 
     RunEndOfFrameDestruction();
-    inFrame_ = false;
 }
 
 void World::SetApplicationPaused(bool paused) {
@@ -318,19 +336,13 @@ void World::ArmWait(RoutineEntry& entry) {
 }
 
 bool World::Resume(RoutineEntry& entry) {
-    // A routine may stop itself (or its component) while it runs; its frame is freed only
-    // once it has suspended again.
-    const RoutineHandle outerRunning = running_;
-    const bool outerStop = stopRunning_;
-    const Component* outerOwner = runningOwner_;
-    running_ = entry.id;
-    runningOwner_ = entry.owner;
-    stopRunning_ = false;
+    // A routine may stop itself, its component or the routine that started it while it runs;
+    // those stops are noted on the running list, and the frame is freed only once it has
+    // suspended again.
+    running_.push_back({entry.id, entry.owner, false});
     entry.handle.resume();
-    const bool stopped = stopRunning_;
-    running_ = outerRunning;
-    runningOwner_ = outerOwner;
-    stopRunning_ = outerStop;
+    const bool stopped = running_.back().stop;
+    running_.pop_back();
     auto& promise = entry.handle.promise();
     if (promise.error) {
         try {
@@ -340,6 +352,7 @@ bool World::Resume(RoutineEntry& entry) {
         } catch (...) {
             LogError("unknown exception", entry.owner);
         }
+        promise.error = nullptr;
     }
     if (stopped || entry.handle.done()) {
         entry.handle.destroy();
@@ -353,6 +366,7 @@ bool World::Resume(RoutineEntry& entry) {
 void World::RunRoutines() {
     // Routines started during this pass wait for the next frame; stopped ones are nulled and
     // swept afterwards, so the list is never reshaped under the loop.
+    inRoutinePass_ = true;
     const std::size_t count = routines_.size();
     for (std::size_t i = 0; i < count; ++i) {
         RoutineEntry& entry = routines_[i];
@@ -381,52 +395,58 @@ void World::RunRoutines() {
         }
         if (!ready)
             continue;
-        // Copy: resuming may start routines, which can reallocate the list.
+        // Copy: resuming may start routines, which can reallocate the list. While it runs the
+        // slot keeps its handle (stops aimed at a running routine are only noted), so the
+        // copy is written back whatever happened.
         RoutineEntry local = entry;
-        const bool alive = Resume(local);
-        RoutineEntry& slot = routines_[i];
-        if (!slot.handle)
-            continue; // stopped from inside itself; Resume already freed nothing of it
-        slot = local;
-        if (!alive)
-            slot.handle = {};
+        Resume(local);
+        routines_[i] = local;
     }
-    std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+    inRoutinePass_ = false;
+    SweepRoutines();
+}
+
+void World::SweepRoutines() {
+    if (!inRoutinePass_)
+        std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
 }
 
 void World::StopRoutine(RoutineHandle id) {
-    if (id != 0 && id == running_)
-        stopRunning_ = true;
+    if (id == 0)
+        return;
+    for (auto& r : running_)
+        if (r.id == id) {
+            r.stop = true;
+            return;
+        }
     for (auto& r : routines_)
         if (r.id == id && r.handle) {
-            if (r.id == running_) {
-                stopRunning_ = true;
-                continue;
-            }
             r.handle.destroy();
             r.handle = {};
         }
-    if (!inFrame_)
-        std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+    SweepRoutines();
 }
 
 void World::StopRoutinesOf(const Component& owner) {
-    if (running_ != 0 && runningOwner_ == &owner)
-        stopRunning_ = true;
+    auto isRunning = [this](RoutineHandle id) {
+        return std::any_of(running_.begin(), running_.end(),
+                           [id](const RunningRoutine& r) { return r.id == id; });
+    };
+    for (auto& r : running_)
+        if (r.owner == &owner)
+            r.stop = true;
     for (auto& r : routines_)
-        if (r.owner == &owner && r.handle) {
-            if (r.id == running_) {
-                stopRunning_ = true;
-                continue;
-            }
+        if (r.owner == &owner && r.handle && !isRunning(r.id)) {
             r.handle.destroy();
             r.handle = {};
         }
-    if (!inFrame_)
-        std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
+    SweepRoutines();
 }
 
 bool World::IsRoutineRunning(RoutineHandle id) const {
+    for (const auto& r : running_)
+        if (r.id == id)
+            return !r.stop;
     return std::any_of(routines_.begin(), routines_.end(),
                        [id](const RoutineEntry& e) { return e.id == id && e.handle; });
 }
@@ -447,16 +467,29 @@ void World::DestroyComponentNow(Component& c) {
     ++destroyedComponents_;
 }
 
-void World::DestroyNow(SceneObject& object) {
-    // Children first, then the object itself.
-    std::vector<Transform*> children = object.transform_->children();
-    for (Transform* child : children)
-        DestroyNow(child->sceneObject());
-    for (auto& c : object.components_)
-        if (c.get() != object.transform_ && !c->destroyed_)
-            DestroyComponentNow(*c);
-    object.transform_->DetachFromParent();
+void World::MarkDestroyed(SceneObject& object) {
+    // The whole tree is marked before any hook runs, so that a hook destroying a component of
+    // a dying ancestor does not queue it (the ancestor frees it anyway).
     object.pendingDestroy_ = true;
+    for (Transform* child : object.transform_->children())
+        MarkDestroyed(child->sceneObject());
+}
+
+void World::DestroyNow(SceneObject& object) {
+    MarkDestroyed(object);
+    // Children first, then the object itself. Hooks may add components or children to the
+    // dying object; those are destroyed with it, so the loops run until nothing is left.
+    for (;;) {
+        std::vector<Transform*> children = object.transform_->children();
+        for (Transform* child : children)
+            DestroyNow(child->sceneObject());
+        for (std::size_t i = 0; i < object.components_.size(); ++i)
+            if (Component& c = *object.components_[i]; &c != object.transform_ && !c.destroyed_)
+                DestroyComponentNow(c);
+        if (object.transform_->children().empty())
+            break;
+    }
+    object.transform_->DetachFromParent();
     object.freed_ = true;
     for (auto it = templates_.begin(); it != templates_.end();)
         it = it->second == &object ? templates_.erase(it) : std::next(it);
@@ -467,19 +500,19 @@ void World::RunEndOfFrameDestruction() {
         return;
     // Hooks may destroy more; keep going until the queues are drained.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        std::vector<Component*> components;
+        std::vector<Doomed<Component>> components;
         components.swap(componentDestroyQueue_);
-        for (Component* c : components) {
-            if (c->destroyed_)
+        for (const auto& [c, token] : components) {
+            if (token.expired() || c->destroyed_)
                 continue; // its object went first
             DestroyComponentNow(*c);
             auto& list = c->sceneObject().components_;
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
-        std::vector<SceneObject*> objects;
+        std::vector<Doomed<SceneObject>> objects;
         objects.swap(destroyQueue_);
-        for (SceneObject* o : objects)
-            if (!o->freed_)
+        for (const auto& [o, token] : objects)
+            if (!token.expired() && !o->freed_)
                 DestroyNow(*o);
         std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->freed_; });
     }

@@ -35,6 +35,8 @@ public:
     SceneObject& CreateTemplateObject(std::string name, Transform* parent = nullptr);
     void RegisterTemplate(const std::string& id, SceneObject& root);
     SceneObject* FindTemplate(const std::string& id) const;
+    // The id a template root is registered under; empty for anything else.
+    std::string TemplateId(const SceneObject& root) const;
 
     // Copies a template or a live object, with every registered component and field, under
     // `parent`. References that point inside the copied tree are remapped to the copies.
@@ -109,6 +111,13 @@ private:
         std::int64_t suspendedAtFrame;
         double wakeTime;
     };
+    // A routine executing right now. Routines nest (one may start another), and a stop aimed
+    // at any of them is only noted: a frame is freed once it has suspended again.
+    struct RunningRoutine {
+        RoutineHandle id;
+        const Component* owner;
+        bool stop;
+    };
 
     SceneObject& MakeObject(std::string name, Transform* parent, bool isTemplate);
     void OnAttached(Component& component);
@@ -126,32 +135,40 @@ private:
     bool Resume(RoutineEntry& entry);
     void ArmWait(RoutineEntry& entry);
     void RunRoutines();
+    // Frees stopped entries unless the routine pass is walking the list.
+    void SweepRoutines();
 
     void RunEndOfFrameDestruction();
     void DestroyNow(SceneObject& object);
+    void MarkDestroyed(SceneObject& object);
     void DestroyComponentNow(Component& component);
 
     template <class F> void Guarded(Component& component, F&& f);
+    template <class F> void Guarded(F&& f);
 
     Time time_;
     std::vector<std::unique_ptr<SceneObject>> objects_; // creation order
     std::vector<Component*> components_;                // creation order; nullptr once destroyed
     std::vector<Component*> pendingStart_;
     std::vector<RoutineEntry> routines_;
-    std::vector<SceneObject*> destroyQueue_;
-    std::vector<Component*> componentDestroyQueue_;
+    // Queued for the end of the frame. The life token tells whether a hook has freed the target
+    // in the meantime (for instance with an ancestor destroyed in the same pass).
+    template <class T> struct Doomed {
+        T* target;
+        std::weak_ptr<void> token;
+    };
+    std::vector<Doomed<SceneObject>> destroyQueue_;
+    std::vector<Doomed<Component>> componentDestroyQueue_;
     std::vector<std::function<void()>> inputQueue_;
     std::vector<std::function<void()>> inputRunning_;
     std::vector<std::function<void()>> lateSystems_;
     std::unordered_map<std::string, SceneObject*> templates_;
     std::vector<std::string> layerNames_;
     ConstructionScope* construction_ = nullptr;
-    World* previous_ = nullptr;
     RoutineHandle nextRoutineId_ = 0;
-    RoutineHandle running_ = 0;
-    const Component* runningOwner_ = nullptr;
-    bool stopRunning_ = false;
-    bool inFrame_ = false;
+    std::uint64_t nextCreationIndex_ = 0;
+    std::vector<RunningRoutine> running_;
+    bool inRoutinePass_ = false;
     bool tearingDown_ = false;
     std::size_t destroyedComponents_ = 0;
 };
