@@ -29,13 +29,22 @@ const char* JsonKindName(const Json& value) {
 }
 
 void LoadContext::Fail(const std::string& problem) const {
-    std::string message = file.empty() ? file_ : file;
-    if (!objectPath.empty())
-        message += ": object '" + objectPath + "'";
+    std::vector<std::string> parts;
+    if (!location.empty()) {
+        parts.push_back(location);
+    } else {
+        if (!templateId.empty())
+            parts.push_back("template '" + templateId + "'");
+        if (!objectPath.empty())
+            parts.push_back("object '" + objectPath + "'");
+    }
     if (!componentType.empty())
-        message += ", component '" + componentType + "'";
+        parts.push_back("component '" + componentType + "'");
     if (!field.empty())
-        message += ", field '" + field + "'";
+        parts.push_back("field '" + field + "'");
+    std::string message = file.empty() ? file_ : file;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        message += (i == 0 ? ": " : ", ") + parts[i];
     message += ": " + problem;
     throw LoadError(message);
 }
@@ -118,7 +127,8 @@ void FieldCodec<std::string>::Read(std::string& out, const Json& j, LoadContext&
 void ReadFloats(float* out, std::size_t min, std::size_t max, const Json& j, LoadContext& ctx) {
     if (!j.is_array() || j.size() < min || j.size() > max) {
         ctx.Fail("expected an array of " + std::to_string(min) +
-                 (min == max ? "" : " to " + std::to_string(max)) + " numbers, found " + JsonKindName(j));
+                 (min == max ? "" : " to " + std::to_string(max)) + " numbers, found " + JsonKindName(j) +
+                 (j.is_array() ? " of " + std::to_string(j.size()) : ""));
     }
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number())
@@ -140,7 +150,7 @@ void FieldCodec<TemplateRef>::Read(TemplateRef& out, const Json& j, LoadContext&
 
 Json FieldCodec<TemplateRef>::Write(const TemplateRef& r) {
     SceneObject* root = r.get();
-    return root ? Json(root->name()) : Json(nullptr);
+    return root ? Json(root->world().TemplateId(*root)) : Json(nullptr);
 }
 
 } // namespace engine

@@ -11,7 +11,9 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -37,11 +39,15 @@ public:
     World& world() const { return world_; }
     AssetLibrary& assets() const { return assets_; }
 
-    // Pieces of the location named in error messages; empty parts are left out.
+    // Pieces of the location named in error messages; empty parts are left out. A message
+    // reads "<file>: template '<id>', object '<path>', component '<type>', field '<field>': ...";
+    // `location`, when set, stands in for the template and object parts (assets use it).
     std::string file;
     std::string objectPath;
     std::string componentType;
     std::string field;
+    std::string templateId;
+    std::string location;
     // Inside a template, object paths resolve within the template's tree.
     SceneObject* templateRoot = nullptr;
     // Asset ids being loaded together, so assets may refer to each other.
@@ -204,6 +210,21 @@ struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v
         if constexpr (std::is_integral_v<V>) {
             if (!j.is_number_integer())
                 ctx.Fail(std::string("expected an integer, found ") + JsonKindName(j));
+            // Out of range would silently wrap; say so instead.
+            using Limits = std::numeric_limits<V>;
+            bool fits;
+            if (j.is_number_unsigned()) {
+                fits = j.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max());
+            } else {
+                const std::int64_t v = j.get<std::int64_t>();
+                if constexpr (std::is_signed_v<V>)
+                    fits = v >= Limits::min() && v <= Limits::max();
+                else
+                    fits = v >= 0 && static_cast<std::uint64_t>(v) <= Limits::max();
+            }
+            if (!fits)
+                ctx.Fail("expected an integer from " + std::to_string(Limits::min()) + " to " +
+                         std::to_string(Limits::max()) + ", found " + j.dump());
         } else if (!j.is_number()) {
             ctx.Fail(std::string("expected a number, found ") + JsonKindName(j));
         }
@@ -317,7 +338,10 @@ template <class T> struct FieldCodec<AssetRef<T>> {
         out = AssetRef<T>(typed);
     }
     static void Copy(AssetRef<T>& dst, const AssetRef<T>& src, const CopyContext&) { dst = src; }
-    static Json Write(const AssetRef<T>& r) { return r ? Json(r->id()) : Json(nullptr); }
+    // Through the base: an asset type may have a field named id of its own.
+    static Json Write(const AssetRef<T>& r) {
+        return r ? Json(static_cast<const Asset*>(r.get())->id()) : Json(nullptr);
+    }
 };
 
 template <> struct FieldCodec<TemplateRef> {

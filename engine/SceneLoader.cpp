@@ -6,6 +6,7 @@
 #include "engine/World.h"
 
 #include <fstream>
+#include <list>
 #include <set>
 #include <sstream>
 
@@ -13,17 +14,32 @@ namespace engine {
 
 namespace {
 
+// nlohmann's what() starts with "[json.exception.parse_error.101] "; the rest is the useful part.
+std::string ParseProblem(const Json::parse_error& e) {
+    std::string what = e.what();
+    if (!what.empty() && what.front() == '[') {
+        const auto close = what.find("] ");
+        if (close != std::string::npos)
+            what.erase(0, close + 2);
+    }
+    return what;
+}
+
+Json ParseText(const std::string& text, const std::string& fileName) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw LoadError(fileName + ": not valid JSON: " + ParseProblem(e));
+    }
+}
+
 Json ParseFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw LoadError(file.string() + ": cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        return Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        throw LoadError(file.string() + ": not valid JSON: " + e.what());
-    }
+    return ParseText(text.str(), file.string());
 }
 
 void RequireOnly(const Json& j, std::initializer_list<const char*> allowed, LoadContext& ctx,
@@ -37,126 +53,174 @@ void RequireOnly(const Json& j, std::initializer_list<const char*> allowed, Load
     }
 }
 
-// Reads asset definitions into `staged` (not yet in the library); fields are read once every
-// definition exists, so assets may refer to each other in any order.
-void StageAssets(const Json& definitions, LoadContext& ctx,
-                 std::vector<std::pair<std::string, std::unique_ptr<Asset>>>& staged,
-                 std::unordered_map<std::string, Asset*>& index) {
-    struct Pending {
-        Asset* asset;
-        const TypeInfo* type;
-        const Json* fields;
-        std::string id;
-    };
-    std::vector<Pending> pending;
-    for (std::size_t i = 0; i < definitions.size(); ++i) {
-        const Json& d = definitions[i];
-        ctx.objectPath = "assets[" + std::to_string(i) + "]";
-        ctx.componentType.clear();
-        ctx.field.clear();
-        if (!d.is_object())
-            ctx.Fail(std::string("expected an asset definition object, found ") + JsonKindName(d));
-        RequireOnly(d, {"id", "type", "fields"}, ctx, "asset");
-        if (!d.contains("id") || !d["id"].is_string() || d["id"].get<std::string>().empty())
-            ctx.Fail("an asset needs a non-empty string 'id'");
-        const std::string id = d["id"].get<std::string>();
-        ctx.objectPath = "asset '" + id + "'";
-        if (!d.contains("type") || !d["type"].is_string())
-            ctx.Fail("an asset needs a string 'type'");
-        const std::string typeName = d["type"].get<std::string>();
-        const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
-        if (!type || type->kind != TypeInfo::Kind::Asset)
-            ctx.Fail("unknown asset type '" + typeName + "'");
-        if (index.count(id) || ctx.assets().Find(id))
-            ctx.Fail("duplicate asset id '" + id + "'");
-        std::unique_ptr<Object> made = type->create();
-        auto* asset = static_cast<Asset*>(made.release());
-        staged.emplace_back(id, std::unique_ptr<Asset>(asset));
-        index[id] = asset;
-        static const Json empty = Json::object();
-        const Json* fields = d.contains("fields") ? &d["fields"] : &empty;
-        if (!fields->is_object())
-            ctx.Fail("'fields' must be an object");
-        pending.push_back({asset, type, fields, id});
-    }
-    ctx.pendingAssets = &index;
-    for (const Pending& p : pending) {
-        ctx.objectPath = "asset '" + p.id + "'";
-        ctx.componentType = p.type->name;
-        for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
-            ctx.field = it.key();
-            const TypeInfo::Field* f = p.type->FindField(it.key());
-            if (!f)
-                ctx.Fail("unknown field");
-            f->read(*p.asset, it.value(), ctx);
-        }
-        ctx.field.clear();
+// Points the context at a new place; every part of the previous location is cleared.
+void At(LoadContext& ctx, std::string file, std::string location, std::string templateId = {},
+        std::string objectPath = {}) {
+    ctx.file = std::move(file);
+    ctx.location = std::move(location);
+    ctx.templateId = std::move(templateId);
+    ctx.objectPath = std::move(objectPath);
+    ctx.componentType.clear();
+    ctx.field.clear();
+}
+
+// Reads one field, turning a codec's own exception (a game codec may throw anything) into a
+// LoadError that names where it happened.
+void ReadField(const TypeInfo::Field& f, Object& target, const Json& value, LoadContext& ctx) {
+    try {
+        f.read(target, value, ctx);
+    } catch (const LoadError&) {
+        throw;
+    } catch (const std::exception& e) {
+        ctx.Fail(e.what());
     }
 }
 
-void CommitAssets(AssetLibrary& library, std::vector<std::pair<std::string, std::unique_ptr<Asset>>>& staged,
-                  LoadContext& ctx) {
-    for (auto& [id, asset] : staged) {
-        ctx.objectPath = "asset '" + id + "'";
-        ctx.componentType.clear();
-        ctx.field.clear();
-        try {
-            asset->OnLoaded();
-        } catch (const LoadError&) {
-            throw;
-        } catch (const std::exception& e) {
-            ctx.Fail(e.what());
+void ReadFields(const TypeInfo& type, Object& target, const Json& fields, LoadContext& ctx) {
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        ctx.field = it.key();
+        const TypeInfo::Field* f = type.FindField(it.key());
+        if (!f)
+            ctx.Fail("unknown field");
+        ReadField(*f, target, it.value(), ctx);
+    }
+    ctx.field.clear();
+}
+
+// Assets being loaded together. Every definition (from the scene and from the asset files it
+// names) is created first and fields are read afterwards, so assets may refer to each other
+// in any order and across files. Nothing reaches the library until all of them are good.
+class AssetStage {
+public:
+    explicit AssetStage(LoadContext& ctx) : ctx_(ctx) {}
+
+    void Define(const Json& definitions, const std::string& file) {
+        for (std::size_t i = 0; i < definitions.size(); ++i) {
+            const Json& d = definitions[i];
+            At(ctx_, file, "assets[" + std::to_string(i) + "]");
+            if (!d.is_object())
+                ctx_.Fail(std::string("expected an asset definition object, found ") + JsonKindName(d));
+            if (!d.contains("id") || !d["id"].is_string() || d["id"].get<std::string>().empty())
+                ctx_.Fail("an asset needs a non-empty string 'id'");
+            const std::string id = d["id"].get<std::string>();
+            At(ctx_, file, "asset '" + id + "'");
+            RequireOnly(d, {"id", "type", "fields"}, ctx_, "asset");
+            if (!d.contains("type") || !d["type"].is_string())
+                ctx_.Fail("an asset needs a string 'type'");
+            const std::string typeName = d["type"].get<std::string>();
+            const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+            if (!type || type->kind != TypeInfo::Kind::Asset)
+                ctx_.Fail("unknown asset type '" + typeName + "'");
+            if (index_.count(id) || ctx_.assets().Find(id))
+                ctx_.Fail("duplicate asset id '" + id + "'");
+            static const Json empty = Json::object();
+            const Json* fields = d.contains("fields") ? &d["fields"] : &empty;
+            if (!fields->is_object())
+                ctx_.Fail("'fields' must be an object");
+            std::unique_ptr<Object> made = type->create();
+            auto* asset = static_cast<Asset*>(made.release());
+            staged_.push_back({id, std::unique_ptr<Asset>(asset), type, fields, file});
+            index_[id] = asset;
         }
     }
-    for (auto& [id, asset] : staged)
-        library.AddAsset(id, std::move(asset));
-    staged.clear();
-}
+
+    // Parses an asset file and defines its assets; the text is kept until the fields are read.
+    void DefineFile(const std::filesystem::path& path) {
+        const std::string file = path.string();
+        const Json& content = files_.emplace_back(ParseFile(path));
+        At(ctx_, file, "");
+        if (!content.is_object() || !content.contains("assets") || !content["assets"].is_array())
+            ctx_.Fail("an asset file must be an object with an 'assets' array");
+        RequireOnly(content, {"assets"}, ctx_, "asset file");
+        Define(content["assets"], file);
+    }
+
+    void ReadAllFields() {
+        ctx_.pendingAssets = &index_;
+        for (Staged& s : staged_) {
+            At(ctx_, s.file, "asset '" + s.id + "'");
+            ReadFields(*s.type, *s.asset, *s.fields, ctx_);
+        }
+    }
+
+    void Commit(AssetLibrary& library) {
+        for (Staged& s : staged_) {
+            At(ctx_, s.file, "asset '" + s.id + "'");
+            try {
+                s.asset->OnLoaded();
+            } catch (const LoadError&) {
+                throw;
+            } catch (const std::exception& e) {
+                ctx_.Fail(e.what());
+            }
+        }
+        for (Staged& s : staged_)
+            library.AddAsset(s.id, std::move(s.asset));
+        staged_.clear();
+        index_.clear();
+        ctx_.pendingAssets = nullptr;
+    }
+
+    const std::unordered_map<std::string, Asset*>& index() const { return index_; }
+
+private:
+    struct Staged {
+        std::string id;
+        std::unique_ptr<Asset> asset;
+        const TypeInfo* type;
+        const Json* fields;
+        std::string file;
+    };
+    LoadContext& ctx_;
+    std::list<Json> files_; // stable addresses for the field pointers
+    std::vector<Staged> staged_;
+    std::unordered_map<std::string, Asset*> index_;
+};
 
 struct PendingComponent {
     Component* component;
     const TypeInfo* type;
     const Json* fields;
     std::string objectPath;
+    std::string templateId;
     SceneObject* templateRoot;
 };
 
-void BuildObject(const Json& j, Transform* parent, bool isTemplate, SceneObject* templateRoot,
+void BuildObject(const Json& j, Transform* parent, const std::string& templateId, SceneObject* templateRoot,
                  LoadContext& ctx, std::vector<PendingComponent>& pending, SceneObject** outRoot) {
     World& world = ctx.world();
+    const bool isTemplate = !templateId.empty();
+    const std::string parentPath = parent ? parent->sceneObject().path() : std::string();
+    At(ctx, ctx.file, "", templateId, parentPath);
     if (!j.is_object())
         ctx.Fail(std::string("expected an object definition, found ") + JsonKindName(j));
-    RequireOnly(j, {"name", "active", "layer", "position", "rotation", "scale", "components", "children"},
-                ctx, "object");
     if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
-        ctx.Fail("an object needs a non-empty string 'name'");
+        ctx.Fail(std::string(parent ? "a child" : "an") + " object needs a non-empty string 'name'");
     const std::string name = j["name"].get<std::string>();
+    const std::string path = parent ? parentPath + "/" + name : name;
+    ctx.objectPath = path;
     if (name.find('/') != std::string::npos)
         ctx.Fail("object name '" + name + "' must not contain '/'");
+    RequireOnly(j, {"name", "active", "layer", "position", "rotation", "scale", "components", "children"},
+                ctx, "object");
+
+    // Siblings must differ in name, or paths would be ambiguous.
+    if (parent) {
+        for (Transform* sibling : parent->children())
+            if (sibling->sceneObject().name() == name)
+                ctx.Fail("duplicate object path '" + path + "'");
+    } else if (!isTemplate) {
+        for (SceneObject* root : world.rootObjects())
+            if (root->name() == name)
+                ctx.Fail("duplicate object path '" + path + "'");
+    }
+
     SceneObject& object =
         isTemplate ? world.CreateTemplateObject(name, parent) : world.CreateObject(name, parent);
     if (outRoot)
         *outRoot = &object;
     if (!templateRoot && isTemplate)
         templateRoot = &object;
-    const std::string path = object.path();
-    ctx.objectPath = path;
-    ctx.componentType.clear();
-
-    // Siblings must differ in name, or paths would be ambiguous.
-    if (parent) {
-        int same = 0;
-        for (Transform* sibling : parent->children())
-            same += sibling->sceneObject().name() == name;
-        if (same > 1)
-            ctx.Fail("duplicate object path '" + path + "'");
-    } else if (!isTemplate) {
-        int same = 0;
-        for (SceneObject* root : world.rootObjects())
-            same += root->name() == name;
-        if (same > 1)
-            ctx.Fail("duplicate object path '" + path + "'");
-    }
 
     auto member = [&](const char* key, auto read) {
         if (j.contains(key)) {
@@ -197,12 +261,10 @@ void BuildObject(const Json& j, Transform* parent, bool isTemplate, SceneObject*
             ctx.Fail("'components' must be an array");
         for (std::size_t i = 0; i < components.size(); ++i) {
             const Json& c = components[i];
-            ctx.objectPath = path;
             ctx.componentType.clear();
             ctx.field.clear();
             if (!c.is_object())
                 ctx.Fail("component " + std::to_string(i) + " must be an object");
-            RequireOnly(c, {"type", "fields", "enabled"}, ctx, "component");
             if (!c.contains("type") || !c["type"].is_string())
                 ctx.Fail("component " + std::to_string(i) + " needs a string 'type'");
             const std::string typeName = c["type"].get<std::string>();
@@ -210,6 +272,11 @@ void BuildObject(const Json& j, Transform* parent, bool isTemplate, SceneObject*
             if (!type || type->kind != TypeInfo::Kind::Component)
                 ctx.Fail("unknown component type '" + typeName + "'");
             ctx.componentType = typeName;
+            RequireOnly(c, {"type", "fields", "enabled"}, ctx, "component");
+            static const Json empty = Json::object();
+            const Json* fields = c.contains("fields") ? &c["fields"] : &empty;
+            if (!fields->is_object())
+                ctx.Fail("'fields' must be an object");
             std::unique_ptr<Object> made = type->create();
             auto* component = static_cast<Component*>(made.release());
             object.Attach(std::unique_ptr<Component>(component));
@@ -220,78 +287,67 @@ void BuildObject(const Json& j, Transform* parent, bool isTemplate, SceneObject*
                 component->SetEnabled(enabled);
                 ctx.field.clear();
             }
-            static const Json empty = Json::object();
-            const Json* fields = c.contains("fields") ? &c["fields"] : &empty;
-            if (!fields->is_object())
-                ctx.Fail("'fields' must be an object");
-            pending.push_back({component, type, fields, path, templateRoot});
+            pending.push_back({component, type, fields, path, templateId, templateRoot});
         }
+        ctx.componentType.clear();
     }
     if (j.contains("children")) {
         const Json& children = j["children"];
-        ctx.objectPath = path;
         if (!children.is_array())
             ctx.Fail("'children' must be an array");
         for (const Json& child : children)
-            BuildObject(child, &object.transform(), isTemplate, templateRoot, ctx, pending, nullptr);
+            BuildObject(child, &object.transform(), templateId, templateRoot, ctx, pending, nullptr);
     }
 }
 
 void Load(World& world, AssetLibrary& library, const Json& scene, const std::string& fileName,
           const std::filesystem::path& baseFolder) {
     LoadContext ctx(world, library, fileName);
-    ctx.file = fileName;
+    At(ctx, fileName, "");
     if (!scene.is_object())
         ctx.Fail("a scene file must be a JSON object");
     RequireOnly(scene, {"assets", "templates", "objects"}, ctx, "scene");
 
     // Assets: inline definitions and referenced files, all staged before anything is kept.
-    std::vector<std::pair<std::string, std::unique_ptr<Asset>>> staged;
-    std::unordered_map<std::string, Asset*> index;
+    AssetStage assets(ctx);
     if (scene.contains("assets")) {
-        const Json& assets = scene["assets"];
-        if (!assets.is_array())
+        const Json& list = scene["assets"];
+        if (!list.is_array())
             ctx.Fail("'assets' must be an array");
         Json inlineDefinitions = Json::array();
-        for (const Json& entry : assets) {
-            if (entry.is_string()) {
-                const std::filesystem::path file = baseFolder / entry.get<std::string>();
-                const Json content = ParseFile(file);
-                LoadContext fileCtx(world, library, file.string());
-                fileCtx.file = file.string();
-                if (!content.is_object() || !content.contains("assets") || !content["assets"].is_array())
-                    fileCtx.Fail("an asset file must be an object with an 'assets' array");
-                RequireOnly(content, {"assets"}, fileCtx, "asset file");
-                StageAssets(content["assets"], fileCtx, staged, index);
-            } else {
+        for (const Json& entry : list) {
+            if (entry.is_string())
+                assets.DefineFile(baseFolder / entry.get<std::string>());
+            else
                 inlineDefinitions.push_back(entry);
-            }
         }
-        StageAssets(inlineDefinitions, ctx, staged, index);
-        ctx.objectPath.clear();
-        ctx.componentType.clear();
+        assets.Define(inlineDefinitions, fileName);
+        assets.ReadAllFields();
     }
-    ctx.pendingAssets = &index;
+    ctx.pendingAssets = &assets.index();
 
     World::ConstructionScope scope(world);
     std::vector<PendingComponent> pending;
-    std::vector<std::pair<std::string, SceneObject*>> templates;
     if (scene.contains("templates")) {
         const Json& list = scene["templates"];
+        At(ctx, fileName, "");
         if (!list.is_array())
             ctx.Fail("'templates' must be an array");
+        std::vector<std::pair<std::string, SceneObject*>> templates;
         std::set<std::string> ids;
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Json& t = list[i];
-            ctx.objectPath = "templates[" + std::to_string(i) + "]";
-            if (!t.is_object() || !t.contains("id") || !t["id"].is_string() || !t.contains("object"))
-                ctx.Fail("a template needs a string 'id' and an 'object'");
-            RequireOnly(t, {"id", "object"}, ctx, "template");
+            At(ctx, fileName, "templates[" + std::to_string(i) + "]");
+            if (!t.is_object() || !t.contains("id") || !t["id"].is_string() ||
+                t["id"].get<std::string>().empty() || !t.contains("object"))
+                ctx.Fail("a template needs a non-empty string 'id' and an 'object'");
             const std::string id = t["id"].get<std::string>();
+            At(ctx, fileName, "", id);
+            RequireOnly(t, {"id", "object"}, ctx, "template");
             if (!ids.insert(id).second || world.FindTemplate(id))
                 ctx.Fail("duplicate template id '" + id + "'");
             SceneObject* root = nullptr;
-            BuildObject(t["object"], nullptr, true, nullptr, ctx, pending, &root);
+            BuildObject(t["object"], nullptr, id, nullptr, ctx, pending, &root);
             templates.emplace_back(id, root);
         }
         // Registered before fields are read, so components may refer to any template.
@@ -300,17 +356,16 @@ void Load(World& world, AssetLibrary& library, const Json& scene, const std::str
     }
     if (scene.contains("objects")) {
         const Json& list = scene["objects"];
-        ctx.objectPath.clear();
+        At(ctx, fileName, "");
         if (!list.is_array())
             ctx.Fail("'objects' must be an array");
         for (const Json& o : list)
-            BuildObject(o, nullptr, false, nullptr, ctx, pending, nullptr);
+            BuildObject(o, nullptr, {}, nullptr, ctx, pending, nullptr);
     }
 
     for (const PendingComponent& p : pending) {
-        ctx.objectPath = p.objectPath;
+        At(ctx, fileName, "", p.templateId, p.objectPath);
         ctx.componentType = p.type->name;
-        ctx.field.clear();
         ctx.templateRoot = p.templateRoot;
         try {
             p.component->Reset();
@@ -319,19 +374,10 @@ void Load(World& world, AssetLibrary& library, const Json& scene, const std::str
         } catch (const std::exception& e) {
             ctx.Fail(e.what());
         }
-        for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
-            ctx.field = it.key();
-            const TypeInfo::Field* f = p.type->FindField(it.key());
-            if (!f)
-                ctx.Fail("unknown field");
-            f->read(*p.component, it.value(), ctx);
-        }
+        ReadFields(*p.type, *p.component, *p.fields, ctx);
     }
     ctx.templateRoot = nullptr;
-    ctx.objectPath.clear();
-    ctx.componentType.clear();
-    ctx.field.clear();
-    CommitAssets(library, staged, ctx);
+    assets.Commit(library);
     scope.Awaken();
 }
 
@@ -343,27 +389,16 @@ void SceneLoader::LoadFile(World& world, AssetLibrary& assets, const std::filesy
 }
 
 void SceneLoader::LoadAssetFile(World& world, AssetLibrary& assets, const std::filesystem::path& file) {
-    const Json content = ParseFile(file);
     LoadContext ctx(world, assets, file.string());
-    ctx.file = file.string();
-    if (!content.is_object() || !content.contains("assets") || !content["assets"].is_array())
-        ctx.Fail("an asset file must be an object with an 'assets' array");
-    RequireOnly(content, {"assets"}, ctx, "asset file");
-    std::vector<std::pair<std::string, std::unique_ptr<Asset>>> staged;
-    std::unordered_map<std::string, Asset*> index;
-    StageAssets(content["assets"], ctx, staged, index);
-    CommitAssets(assets, staged, ctx);
+    AssetStage stage(ctx);
+    stage.DefineFile(file);
+    stage.ReadAllFields();
+    stage.Commit(assets);
 }
 
 void SceneLoader::LoadText(World& world, AssetLibrary& assets, const std::string& text,
                            const std::string& fileName, const std::filesystem::path& baseFolder) {
-    Json scene;
-    try {
-        scene = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw LoadError(fileName + ": not valid JSON: " + e.what());
-    }
-    Load(world, assets, scene, fileName, baseFolder);
+    Load(world, assets, ParseText(text, fileName), fileName, baseFolder);
 }
 
 } // namespace engine
