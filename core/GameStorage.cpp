@@ -40,7 +40,9 @@ void GameStorage::LoadGameData(GameData& record) {
 
 std::string GameStorage::BackupKeyFor(const std::string& key, const std::string& text) const {
     for (int n = 1;; ++n) {
-        const std::string candidate = key + "_BACKUP" + (n == 1 ? std::string() : "_" + std::to_string(n));
+        std::string candidate = key + "_BACKUP";
+        if (n > 1)
+            candidate.append("_").append(std::to_string(n));
         if (!store_.HasKey(candidate) || store_.GetString(candidate) == text)
             return candidate;
     }

@@ -23,9 +23,10 @@ inline void ReadBigNumber(const JsonReader& reader, const char* name, Kelvane::T
 // (robots are matched by index) survive.
 template <class S, class Write>
 nlohmann::ordered_json StatesToJson(const std::vector<std::shared_ptr<S>>& states, Write write) {
+    static const S fresh{};
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (const auto& state : states)
-        array.push_back(write(state ? *state : S{}));
+        array.push_back(write(state ? *state : fresh));
     return array;
 }
 
