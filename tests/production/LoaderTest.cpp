@@ -35,7 +35,7 @@
 using Kelvane::Tools::BigNumber;
 
 namespace Kelvane::Tools {
-void PrintTo(const BigNumber& number, std::ostream* os) {
+inline void PrintTo(const BigNumber& number, std::ostream* os) {
     *os << number.ToString("FULL");
 }
 } // namespace Kelvane::Tools
