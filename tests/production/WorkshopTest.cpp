@@ -374,6 +374,27 @@ TEST_F(WorkshopTest, PaidBuildSurvivesARestartWithoutASecondCharge) {
     EXPECT_EQ(Crypto(), BigNumber(501));
 }
 
+TEST_F(WorkshopTest, BuildHiddenMidwayCarriesOnWhenShownAgain) {
+    info->isBuildedByDefault = false;
+    MakeBuilderWorkshop();
+    world->Step(1);
+    workshop->StartBuilding(); // 1 s counted at once
+    world->Step(1);
+    workshop->sceneObject().SetActive(false); // ends the object's routines
+    for (int i = 0; i < 10; ++i)
+        world->Step(1);
+    EXPECT_FALSE(workshop->state()->isBuilt);
+    workshop->sceneObject().SetActive(true);
+    EXPECT_EQ(progressWidget->textSecondsRemaining,
+              "2"); // 3 s counted: the 2 s before, plus the last frame's time on resuming
+    world->Step(1);
+    world->Step(1);
+    EXPECT_FALSE(workshop->state()->isBuilt);
+    world->Step(1);
+    EXPECT_TRUE(workshop->state()->isBuilt);
+    EXPECT_EQ(Crypto(), BigNumber(500));
+}
+
 TEST_F(WorkshopTest, RecordTextWithoutPendingBuildMembersLoadsAsBefore) {
     info->isBuildedByDefault = false;
     store.inner.SetString(
