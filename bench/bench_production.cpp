@@ -1,0 +1,209 @@
+// Frame cost of steady production: 50 workshops and 100 loaders at 60 frames per second. Each
+// workshop sits in a closed loop of its own: loader A carries items from a stock zone into the
+// workshop, the workshop turns each into a product, loader B carries the products back to the
+// stock, so the loop runs for ever. Arg 1: the workshop zones keep their counts in the records
+// (every push and pull writes all records, as in the game); Arg 0: no zone saves (the logic
+// alone). Reported per frame; `products` counts the workshop products over the timed frames.
+#include "app/GameModule.h"
+#include "core/GameManager.h"
+#include "economy/Bank.h"
+#include "economy/UpgradeBlocksConfig.h"
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
+#include "engine/AssetLibrary.h"
+#include "engine/Log.h"
+#include "engine/MemoryPreferenceStore.h"
+#include "engine/Platform.h"
+#include "engine/Random.h"
+#include "engine/World.h"
+#include "production/Cargo.h"
+#include "production/CargoSlot.h"
+#include "production/CargoZone.h"
+#include "production/ICargo.h"
+#include "production/Loader.h"
+#include "production/LoaderInfo.h"
+#include "production/Workshop.h"
+#include "production/WorkshopAnimator.h"
+#include "production/WorkshopInfo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int WORKSHOPS = 50;
+constexpr float FRAME = 1.0f / 60.0f;
+
+// Drops the per-item log lines so the figure is the logic's, not the terminal's.
+class NullSink : public engine::LogSink {
+public:
+    void Write(engine::LogLevel, std::string_view, const engine::Object*) override {}
+};
+
+struct ProductionWorld {
+    engine::MemoryPreferenceStore store;
+    engine::AssetLibrary assets;
+    std::unique_ptr<engine::World> world;
+    engine::SceneObject* crate = nullptr;
+    UpgradeBlocksConfig* blocks = nullptr;
+    engine::AnimatorController* controller = nullptr;
+    std::vector<Workshop*> workshops;
+    long products = 0;
+
+    explicit ProductionWorld(bool zonesSave) {
+        engine::Platform::SetPreferences(&store);
+        engine::Random::Seed(1);
+        Bank::ResetInstance();
+        auto b = std::make_unique<UpgradeBlocksConfig>();
+        b->upgradeBlocks = {{0, 10, 1.0f}};
+        blocks = &assets.Add("Blocks", std::move(b));
+        auto c = std::make_unique<engine::AnimatorController>();
+        c->parameters.push_back({"work", engine::AnimatorParameterKind::Trigger, {}});
+        c->states.push_back({"Idle", 1.0f, true, 1.0f, {}});
+        c->states.push_back({"Work", 2.0f, false, 1.0f, {{2.0f, "Handle_OnWorkAnimationOver", "", 0}}});
+        c->defaultState = "Idle";
+        engine::AnimatorTransition start{"Idle", "Work", {}, false, false};
+        start.conditions.push_back({"work", engine::AnimatorConditionMode::Trigger, {}});
+        c->transitions.push_back(start);
+        c->transitions.push_back({"Work", "Idle", {}, true, false});
+        controller = &assets.Add("Builder", std::move(c));
+
+        world = std::make_unique<engine::World>();
+        world->CreateObject("GameManager").AddComponent<GameManager>();
+        crate = &world->CreateTemplateObject("Crate");
+        crate->AddComponent<Cargo>();
+        world->RegisterTemplate("Crate", *crate);
+        for (int i = 0; i < WORKSHOPS; ++i)
+            AddLoop(i, zonesSave);
+    }
+    ~ProductionWorld() {
+        world.reset();
+        Bank::ResetInstance();
+        engine::Platform::SetPreferences(nullptr);
+    }
+
+    CargoZone& AddZone(const std::string& name, glm::vec3 at, int slots, bool saves) {
+        engine::SceneObject& object = world->CreateObject(name);
+        object.transform().SetPosition(at);
+        object.SetActive(false);
+        for (int s = 0; s < slots; ++s)
+            world->CreateObject("Slot" + std::to_string(s), &object.transform()).AddComponent<CargoSlot>();
+        CargoZone& zone = object.AddComponent<CargoZone>();
+        zone.Reset();
+        zone._id = name;
+        zone.saveState = saves;
+        zone.poolCount = slots;
+        zone.cargoTemplates = {engine::TemplateRef{crate}};
+        object.SetActive(true);
+        return zone;
+    }
+
+    engine::Ref<engine::Transform> Point(const std::string& name, glm::vec3 at) {
+        engine::SceneObject& p = world->CreateObject(name);
+        p.transform().SetPosition(at);
+        return engine::Ref<engine::Transform>(&p.transform());
+    }
+
+    void AddLoader(const std::string& name, CargoZone& from, CargoZone& to, glm::vec3 parking) {
+        auto made = std::make_unique<LoaderInfo>();
+        made->id = name;
+        made->speedBase = 3;
+        made->loadingTimePerOneCargo = 0.25f;
+        made->capacityBase = made->capacityMax = 2;
+        made->speedUpgradeBlocks = engine::AssetRef<UpgradeBlocksConfig>(blocks);
+        LoaderInfo& info = assets.Add(name + "Info", std::move(made));
+        const auto park = Point(name + "Parking", parking);
+        const auto prev = Point(name + "Prev", from.transform().position());
+        const auto next = Point(name + "Next", to.transform().position());
+        engine::SceneObject& object = world->CreateObject(name);
+        object.transform().SetPosition(parking);
+        object.AddComponentWith<Loader>([&](Loader& l) {
+            l.info = engine::AssetRef<LoaderInfo>(&info);
+            l.zoneFrom = &from;
+            l.zoneTo = &to;
+            l.routFromParkingToPrevZone.points = {prev};
+            l.routFromPrevZoneToNextZone.points = {next};
+            l.routFromNextZoneToPrevZone.points = {prev};
+            l.routFromNextZoneToParking.points = {park};
+            l.routFromParkingToNextZone.points = {next};
+        });
+    }
+
+    void AddLoop(int i, bool zonesSave) {
+        const std::string n = std::to_string(i);
+        const glm::vec3 base(static_cast<float>(i) * 10.0f, 0, 0);
+        CargoZone& stock = AddZone("Stock" + n, base, 4, zonesSave);
+        CargoZone& in = AddZone("In" + n, base + glm::vec3(3, 0, 0), 3, zonesSave);
+        CargoZone& out = AddZone("Out" + n, base + glm::vec3(3, 0, 3), 3, zonesSave);
+        for (int k = 0; k < 4; ++k)
+            stock.PushCargo();
+
+        auto made = std::make_unique<WorkshopInfo>();
+        made->id = "W" + n;
+        made->incomeBase = Kelvane::Tools::BigNumber(10);
+        made->upgradePriceBase = Kelvane::Tools::BigNumber(100);
+        made->periodBase = 2;
+        made->isBuildedByDefault = true;
+        made->speedUpgradeBlocks = engine::AssetRef<UpgradeBlocksConfig>(blocks);
+        made->incomeUpgradeBlocks = engine::AssetRef<UpgradeBlocksConfig>(blocks);
+        WorkshopInfo& info = assets.Add("W" + n + "Info", std::move(made));
+        engine::SceneObject& animatorObject = world->CreateObject("Animator" + n);
+        auto& animator = animatorObject.AddComponentWith<engine::Animator>([&](engine::Animator& a) {
+            a.controller = engine::AssetRef<engine::AnimatorController>(controller);
+        });
+        auto& builder =
+            animatorObject.AddComponentWith<WorkshopAnimatorBuilder>([&](WorkshopAnimatorBuilder& b) {
+                b._animator = &animator;
+                b._allWorkingClips = {"Work"};
+            });
+        Workshop& workshop = world->CreateObject("W" + n).AddComponentWith<Workshop>([&](Workshop& w) {
+            w.info = engine::AssetRef<WorkshopInfo>(&info);
+            w.loadingZone = &in;
+            w.unloadingZone = &out;
+            w.animator = &builder;
+        });
+        workshop.OnProductUnloadedEvent.Subscribe([this](Workshop&, ICargo&) { ++products; });
+        workshops.push_back(&workshop);
+
+        AddLoader("A" + n, stock, in, base + glm::vec3(1, 0, -1));
+        AddLoader("B" + n, out, stock, base + glm::vec3(1, 0, 2));
+    }
+};
+
+void BM_ProductionFrame(benchmark::State& state) {
+    NullSink sink;
+    engine::LogSink* previous = engine::SetLogSink(&sink);
+    {
+        ProductionWorld w(state.range(0) != 0);
+        for (int i = 0; i < 600; ++i) // ten seconds into steady production
+            w.world->Step(FRAME);
+        const long before = w.products;
+        long frames = 0;
+        for (auto _ : state) {
+            w.world->Step(FRAME);
+            ++frames;
+        }
+        state.counters["products"] = static_cast<double>(w.products - before);
+        state.counters["products_per_game_minute"] =
+            frames ? static_cast<double>(w.products - before) * 3600.0 / static_cast<double>(frames) : 0.0;
+    }
+    engine::SetLogSink(previous);
+}
+
+} // namespace
+
+BENCHMARK(BM_ProductionFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    RegisterGameTypes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
