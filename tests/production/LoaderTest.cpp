@@ -380,6 +380,19 @@ TEST_F(LoaderTest, ArrivingWithNothingPushesNothingAndGoesOn) {
     EXPECT_TRUE(log.Errors().empty());
 }
 
+TEST_F(LoaderTest, AFullLoaderMadeToLoadTakesNothingAndSaysSo) {
+    Fill(*from, 3);
+    Loader& loader = AddLoader();
+    RunUntil(loader, "walk_from_prev_zone"); // carries its one item
+    loader.SetBehavior<LoaderBehaviorLoadCargo>();
+    engine::CapturingLogSink log;
+    Run(30);
+    EXPECT_EQ(log.Count("LOADER: You cannot load more cargo than your capacity. Loader"), 30u - 8u + 1u)
+        << "every frame from the one that empties its 8-frame timer";
+    EXPECT_EQ(Held(*from), 2) << "the refused steps take nothing from the zone";
+    EXPECT_EQ(loader.state()->cargoAmount, 1);
+}
+
 TEST_F(LoaderTest, AnInactiveLoaderStandsStillUntilClicked) {
     info->activeFromStart = false;
     Loader& loader = AddLoader();
