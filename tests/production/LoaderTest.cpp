@@ -380,6 +380,25 @@ TEST_F(LoaderTest, ArrivingWithNothingPushesNothingAndGoesOn) {
     EXPECT_TRUE(log.Errors().empty());
 }
 
+TEST_F(LoaderTest, ALoaderMadeBeforeTheManagerStartsWithTheGame) {
+    world.reset();
+    world = std::make_unique<engine::World>();
+    crate = &world->CreateTemplateObject("Crate");
+    crate->AddComponent<Cargo>();
+    world->RegisterTemplate("Crate", *crate);
+    from = &AddZone("From", 5);
+    to = &AddZone("To", 5);
+    Loader& loader = AddLoader();
+    EXPECT_EQ(loader.state(), nullptr);
+    EXPECT_EQ(loader.myBehavior(), nullptr);
+    world->CreateObject("GameManager").AddComponent<GameManager>();
+    Run(1);
+    ASSERT_NE(loader.state(), nullptr);
+    EXPECT_EQ(trace, std::vector<std::string>{"parking"});
+    EXPECT_EQ(SavedLoader()["loaderId"], "loader_1");
+    EXPECT_EQ(GameManager::OnGameStartedEvent.Count(), 0u);
+}
+
 TEST_F(LoaderTest, AFullLoaderMadeToLoadTakesNothingAndSaysSo) {
     Fill(*from, 3);
     Loader& loader = AddLoader();
