@@ -2,13 +2,16 @@
 #include "app/Options.h"
 
 #include "engine/AssetLibrary.h"
-#include "engine/Log.h"
 #include "engine/LoadError.h"
+#include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/SceneLoader.h"
 #include "engine/StoreError.h"
 #include "engine/World.h"
+#include "engine/native/JsonLinesAnalyticsClient.h"
 #include "engine/native/SqlitePreferenceStore.h"
+
+#include "economy/Bank.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,7 +21,9 @@
 
 namespace {
 std::atomic<bool> stopRequested{false};
-void RequestStop(int) { stopRequested = true; }
+void RequestStop(int) {
+    stopRequested = true;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +48,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Platform::SetPreferences(store.get());
+    // Analytics events go to a JSON-lines file beside the save.
+    engine::JsonLinesAnalyticsClient analytics(options.save.parent_path() / "analytics.jsonl");
+    engine::Platform::SetAnalytics(&analytics);
 
     RegisterGameTypes();
     int exitCode = 0;
@@ -54,6 +62,7 @@ int main(int argc, char** argv) {
         } catch (const engine::LoadError& e) {
             std::cerr << "idlegame: " << e.what() << "\n";
             engine::Platform::SetPreferences(nullptr);
+            engine::Platform::SetAnalytics(nullptr);
             return 1;
         }
         std::cout << "loaded " << options.scene.string() << " (" << world.objectCount() << " objects), save "
@@ -70,7 +79,8 @@ int main(int argc, char** argv) {
                     break;
                 world.Step(frame);
                 if (options.statusEvery > 0 && world.time().time + 1e-9 >= nextStatus) {
-                    std::cout << "t=" << world.time().time << "s frames=" << world.time().frameCount << "\n";
+                    std::cout << "t=" << world.time().time
+                              << "s crypto=" << Bank::instance().cryptoValue().ToString() << "\n";
                     nextStatus += options.statusEvery;
                 }
                 if (!options.seconds) {
@@ -89,5 +99,6 @@ int main(int argc, char** argv) {
                   << " frames\n";
     }
     engine::Platform::SetPreferences(nullptr);
+    engine::Platform::SetAnalytics(nullptr);
     return exitCode;
 }
