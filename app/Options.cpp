@@ -28,7 +28,9 @@ std::filesystem::path Options::DefaultSavePath() {
     return std::filesystem::path("idlegame-save.db");
 }
 
-std::filesystem::path Options::DefaultScenePath() { return IDLE_DEFAULT_SCENE; }
+std::filesystem::path Options::DefaultScenePath() {
+    return IDLE_DEFAULT_SCENE;
+}
 
 std::string Options::Usage() {
     return "usage: idlegame [options] [scene.json]\n"
@@ -42,6 +44,7 @@ std::string Options::Usage() {
            "                   (without it the game runs in real time until interrupted)\n"
            "  --fps N          frames per second of the simulation (default 60)\n"
            "  --status N       seconds of game time between status lines (default 5)\n"
+           "  --verbose        print the game's diagnostic log (default: warnings and errors only)\n"
            "  --help           show this text\n";
 }
 
@@ -59,6 +62,8 @@ Options Options::Parse(const std::vector<std::string>& args) {
         };
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--save") {
             o.save = value();
         } else if (a == "--seconds") {

@@ -12,6 +12,7 @@ struct Options {
     int fps = 60;
     double statusEvery = 5; // seconds of game time between status lines
     bool help = false;
+    bool verbose = false; // show the game's diagnostic log lines, not only warnings and errors
 
     // Parses argv; throws std::invalid_argument with a message for bad input.
     static Options Parse(const std::vector<std::string>& args);

@@ -21,6 +21,21 @@
 
 namespace {
 std::atomic<bool> stopRequested{false};
+
+// Passes warnings and errors on to standard error; diagnostic lines only when asked for.
+class RunnerLogSink : public engine::LogSink {
+public:
+    explicit RunnerLogSink(bool verbose) : verbose_(verbose) {}
+    void Write(engine::LogLevel level, std::string_view message, const engine::Object* context) override {
+        if (verbose_ || level != engine::LogLevel::Info)
+            stderr_.Write(level, message, context);
+    }
+
+private:
+    bool verbose_;
+    engine::StderrLogSink stderr_;
+};
+
 void RequestStop(int) {
     stopRequested = true;
 }
@@ -38,6 +53,9 @@ int main(int argc, char** argv) {
         std::cout << Options::Usage();
         return 0;
     }
+
+    static RunnerLogSink logSink(options.verbose); // outlives every object that may log
+    engine::SetLogSink(&logSink);
 
     // A save that cannot be opened is reported and left alone; the game does not start over it.
     std::unique_ptr<engine::SqlitePreferenceStore> store;
