@@ -1,14 +1,10 @@
 #include "core/WorkshopsData.h"
 
+#include "core/KeyedStates.h"
 #include "core/RecordJson.h"
 
-#include <algorithm>
-#include <stdexcept>
-
 namespace {
-auto WithId(const std::string& id) {
-    return [&id](const std::shared_ptr<WorkshopState>& s) { return s && s->workshopId == id; };
-}
+using Keyed = KeyedStates<WorkshopState, &WorkshopState::workshopId>;
 } // namespace
 
 void WorkshopsData::LoadFromJson(const std::string& jsonData) {
@@ -26,23 +22,14 @@ void WorkshopsData::WriteMembers(nlohmann::ordered_json& json) const {
 }
 
 bool WorkshopsData::HasState(const std::string& workshopId) const {
-    return std::ranges::any_of(statesMap, WithId(workshopId));
+    return Keyed::Has(statesMap, workshopId);
 }
 
 void WorkshopsData::SaveState(std::shared_ptr<WorkshopState> currentState) {
-    if (!currentState)
-        throw std::invalid_argument("WorkshopsData::SaveState: no state given");
-    const auto it = std::ranges::find_if(statesMap, WithId(currentState->workshopId));
-    if (it != statesMap.end())
-        *it = std::move(currentState);
-    else
-        statesMap.push_back(std::move(currentState));
+    Keyed::Put(statesMap, std::move(currentState), "WorkshopsData");
     RaiseChanged();
 }
 
 std::shared_ptr<WorkshopState> WorkshopsData::GetState(const std::string& workshopId) const {
-    const auto it = std::ranges::find_if(statesMap, WithId(workshopId));
-    if (it == statesMap.end())
-        throw std::out_of_range("No saved workshop state with id '" + workshopId + "'");
-    return *it;
+    return Keyed::Get(statesMap, workshopId, "workshop");
 }
