@@ -67,7 +67,7 @@ void Populate(GameStorage& storage) {
         storage.loadersData.statesMap.push_back(s);
     }
     for (int i = 0; i < 50; ++i)
-        storage.robotsData.statesMap.push_back(std::make_shared<RobotState>(
+        storage.robotsData.statesMap->push_back(std::make_shared<RobotState>(
             RobotState{1 + i % 5, 2 + i % 7, true, {0.5f * static_cast<float>(i), 0.0f, -13.25f}}));
     for (int i = 0; i < 40; ++i)
         storage.cargoZoneData.GetState("cargo_zone_" + std::to_string(i))->cargoAmount = i % 9;

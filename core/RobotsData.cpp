@@ -6,21 +6,24 @@
 #include <stdexcept>
 
 void RobotsData::LoadFromJson(const std::string& jsonData) {
-    std::vector<std::shared_ptr<RobotState>> loaded;
+    StateList loaded;
     if (!ReadText(jsonData, [&](const JsonReader& r) {
             loaded = StatesFromJson<RobotState>(r, "statesMap", RobotStateFromJson);
         }))
         return;
     isDefault = false;
-    statesMap = std::move(loaded);
+    statesMap = std::make_shared<StateList>(std::move(loaded));
 }
 
 void RobotsData::WriteMembers(nlohmann::ordered_json& json) const {
-    json["statesMap"] = StatesToJson(statesMap, RobotStateToJson);
+    static const StateList none;
+    json["statesMap"] = StatesToJson(statesMap ? *statesMap : none, RobotStateToJson);
 }
 
-void RobotsData::SaveStates(std::vector<std::shared_ptr<RobotState>> states) {
-    if (std::ranges::any_of(states, [](const auto& s) { return !s; }))
+void RobotsData::SaveStates(std::shared_ptr<StateList> states) {
+    if (!states)
+        throw std::invalid_argument("RobotsData::SaveStates: no list given");
+    if (std::ranges::any_of(*states, [](const auto& s) { return !s; }))
         throw std::invalid_argument("RobotsData::SaveStates: the list has an empty entry");
     statesMap = std::move(states);
     RaiseChanged();

@@ -12,14 +12,18 @@ public:
 
     RobotsData() { isDefault = true; }
 
-    std::vector<std::shared_ptr<RobotState>> statesMap;
+    using StateList = std::vector<std::shared_ptr<RobotState>>;
+
+    // Shared with whoever handed it to SaveStates: changes they make to the list itself (robots added,
+    // removed or reordered) show in the next write without another save.
+    std::shared_ptr<StateList> statesMap = std::make_shared<StateList>();
 
     std::string dataKey() const override { return STORAGE_KEY; }
     void LoadFromJson(const std::string& jsonData) override;
 
-    // Takes the list as the record's list (its states stay shared with the robots); then saves.
-    // Throws std::invalid_argument, changing nothing, when an entry is empty.
-    void SaveStates(std::vector<std::shared_ptr<RobotState>> states);
+    // Keeps the given list itself as the record's list (not a copy); then saves.
+    // Throws std::invalid_argument, changing nothing, when there is no list or an entry is empty.
+    void SaveStates(std::shared_ptr<StateList> states);
 
 protected:
     void WriteMembers(nlohmann::ordered_json& json) const override;

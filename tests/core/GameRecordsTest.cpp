@@ -156,7 +156,11 @@ TEST(GameRecordsTest, EverySaveOperationRaisesOnceAndLookupsDoNot) {
         {"LoadersData::SaveState", loaders, [&] { loaders.SaveState(Loader("a", 0)); }, 1},
         {"LoadersData::GetState", loaders, [&] { loaders.GetState("a"); }, 0},
         {"BankData::SaveState", bank, [&] { bank.SaveState(BigNumber(7)); }, 1},
-        {"RobotsData::SaveStates", robots, [&] { robots.SaveStates({std::make_shared<RobotState>()}); }, 1},
+        {"RobotsData::SaveStates", robots,
+         [&] {
+             robots.SaveStates(std::make_shared<RobotsData::StateList>(1, std::make_shared<RobotState>()));
+         },
+         1},
         {"RubbishData::SaveState", rubbish, [&] { rubbish.SaveState(3); }, 1},
         {"CargoZoneData::SaveStates", zones, [&] { zones.SaveStates(); }, 1},
         {"CargoZoneData::GetState", zones, [&] { zones.GetState("z"); }, 0},
@@ -228,12 +232,13 @@ TEST(GameRecordsTest, CargoZoneLookupFindsOrAppendsAZeroState) {
     EXPECT_EQ(zones.ToJson(), R"({"isDefault":true,"states":[{"cargoZoneId":"zone_b","cargoAmount":4}]})");
 }
 
-TEST(GameRecordsTest, RobotListIsTakenOverAndItsStatesStayShared) {
+TEST(GameRecordsTest, RobotListIsTakenOverAndStaysSharedWithItsOwner) {
     RobotsData robots;
     auto first = std::make_shared<RobotState>(RobotState{1, 2, false, {1.5f, 0.0f, -2.25f}});
     auto second = std::make_shared<RobotState>(RobotState{2, 5, true, {0.1f, 0.2f, 0.3f}});
-    robots.SaveStates({first, second});
-    EXPECT_EQ(robots.statesMap, (std::vector<std::shared_ptr<RobotState>>{first, second}));
+    auto list = std::make_shared<RobotsData::StateList>(RobotsData::StateList{first, second});
+    robots.SaveStates(list);
+    EXPECT_EQ(robots.statesMap, list);
 
     // A robot changing its own state without saving still shows in the next write.
     first->level = 3;
@@ -243,8 +248,20 @@ TEST(GameRecordsTest, RobotListIsTakenOverAndItsStatesStayShared) {
         R"({"level":3,"rubbishPerSecond":2,"isActive":false,"lastPosition":{"x":1.5,"y":0.0,"z":-2.25}},)"
         R"({"level":2,"rubbishPerSecond":5,"isActive":true,"lastPosition":{"x":0.1,"y":0.2,"z":0.3}}]})");
 
-    EXPECT_THROW(robots.SaveStates({first, nullptr}), std::invalid_argument);
-    EXPECT_EQ(robots.statesMap.size(), 2u);
+    // So does a change to the list itself: the owner removes a robot and adds another.
+    list->erase(list->begin());
+    list->push_back(std::make_shared<RobotState>(RobotState{4, 9, true, {0.0f, 0.0f, 1.0f}}));
+    EXPECT_EQ(
+        robots.ToJson(),
+        R"({"isDefault":true,"statesMap":[)"
+        R"({"level":2,"rubbishPerSecond":5,"isActive":true,"lastPosition":{"x":0.1,"y":0.2,"z":0.3}},)"
+        R"({"level":4,"rubbishPerSecond":9,"isActive":true,"lastPosition":{"x":0.0,"y":0.0,"z":1.0}}]})");
+
+    EXPECT_THROW(
+        robots.SaveStates(std::make_shared<RobotsData::StateList>(RobotsData::StateList{first, nullptr})),
+        std::invalid_argument);
+    EXPECT_THROW(robots.SaveStates(nullptr), std::invalid_argument);
+    EXPECT_EQ(robots.statesMap, list);
 }
 
 TEST(GameRecordsTest, EveryMemberSurvivesAWriteAndRead) {

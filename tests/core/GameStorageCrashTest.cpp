@@ -55,8 +55,8 @@ void Populate(GameStorage& storage) {
         state->loaderId = "loader_" + std::to_string(i);
         storage.loadersData.statesMap.push_back(state);
     }
-    while (storage.robotsData.statesMap.size() < kRobots)
-        storage.robotsData.statesMap.push_back(std::make_shared<RobotState>());
+    while (storage.robotsData.statesMap->size() < kRobots)
+        storage.robotsData.statesMap->push_back(std::make_shared<RobotState>());
     for (int i = 0; i < kZones; ++i)
         storage.cargoZoneData.GetState("zone_" + std::to_string(i));
 }
@@ -68,7 +68,7 @@ void SetCounter(GameStorage& storage, int counter) {
     for (auto& s : storage.loadersData.statesMap)
         s->cargoAmount = counter;
     storage.bankData.cryptoValue = BigNumber(counter % 1000); // below 1000 a bank amount is kept exactly
-    for (auto& s : storage.robotsData.statesMap)
+    for (auto& s : *storage.robotsData.statesMap)
         s->level = counter;
     storage.rubbishData.rubbishCleared = counter;
     for (auto& s : storage.cargoZoneData.states)
@@ -83,7 +83,7 @@ std::set<int> Counters(const GameStorage& storage) {
     found.insert(storage.tutorialData.firstPartStep);
     for (const auto& s : storage.loadersData.statesMap)
         found.insert(s->cargoAmount);
-    for (const auto& s : storage.robotsData.statesMap)
+    for (const auto& s : *storage.robotsData.statesMap)
         found.insert(s->level);
     found.insert(storage.rubbishData.rubbishCleared);
     for (const auto& s : storage.cargoZoneData.states)
@@ -193,7 +193,7 @@ TEST(GameStorageCrashTest, AKilledGameLeavesAllRecordsFromOneSave) {
         EXPECT_TRUE(saved == writing || saved == writing - 1) << saved << " while writing " << writing;
         EXPECT_EQ(restored.bankData.cryptoValue, saved % 1000);
         EXPECT_EQ(restored.workshopsData.statesMap.size(), static_cast<std::size_t>(kWorkshops));
-        EXPECT_EQ(restored.robotsData.statesMap.size(), static_cast<std::size_t>(kRobots));
+        EXPECT_EQ(restored.robotsData.statesMap->size(), static_cast<std::size_t>(kRobots));
         EXPECT_EQ(restored.cargoZoneData.states.size(), static_cast<std::size_t>(kZones));
         EXPECT_GT(saved, lastSaved);
         lastSaved = saved;

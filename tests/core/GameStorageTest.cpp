@@ -80,7 +80,8 @@ void PlayABit(GameStorage& storage) {
     storage.tutorialData.SaveFirstPart(4);
     storage.tutorialData.SaveSecondPart(2);
     storage.bankData.SaveState(BigNumber(4321));
-    storage.robotsData.SaveStates({std::make_shared<RobotState>(RobotState{2, 3, true, {1.0f, 0.0f, 7.5f}})});
+    storage.robotsData.SaveStates(std::make_shared<RobotsData::StateList>(
+        RobotsData::StateList{std::make_shared<RobotState>(RobotState{2, 3, true, {1.0f, 0.0f, 7.5f}})}));
     storage.rubbishData.SaveState(17);
     storage.cargoZoneData.GetState("zone_in")->cargoAmount = 3;
     storage.cargoZoneData.SaveStates();
@@ -97,7 +98,7 @@ TEST(GameStorageTest, FirstLaunchStartsFromDefaultsAndTheFirstChangeWritesEveryR
     EXPECT_EQ(storage.tutorialData.secondPartStep, 0);
     EXPECT_TRUE(storage.workshopsData.statesMap.empty());
     EXPECT_TRUE(storage.loadersData.statesMap.empty());
-    EXPECT_TRUE(storage.robotsData.statesMap.empty());
+    EXPECT_TRUE(storage.robotsData.statesMap->empty());
     EXPECT_TRUE(storage.cargoZoneData.states.empty());
     EXPECT_EQ(storage.rubbishData.rubbishCleared, 0);
     EXPECT_TRUE(storage.workshopsData.isDefault);
@@ -146,8 +147,8 @@ TEST(GameStorageTest, ARestartRestoresEveryRecord) {
     EXPECT_EQ(second.tutorialData.firstPartStep, 4);
     EXPECT_EQ(second.tutorialData.secondPartStep, 2);
     EXPECT_EQ(second.bankData.cryptoValue, 4300); // the saved form keeps two digits
-    ASSERT_EQ(second.robotsData.statesMap.size(), 1u);
-    EXPECT_EQ(second.robotsData.statesMap[0]->lastPosition.z, 7.5f);
+    ASSERT_EQ(second.robotsData.statesMap->size(), 1u);
+    EXPECT_EQ((*second.robotsData.statesMap)[0]->lastPosition.z, 7.5f);
     EXPECT_EQ(second.rubbishData.rubbishCleared, 17);
     EXPECT_EQ(second.cargoZoneData.GetState("zone_in")->cargoAmount, 3);
 
