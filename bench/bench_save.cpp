@@ -2,13 +2,12 @@
 // seven texts to the store directly, to show what serialising the records adds to the write itself.
 #include "core/GameStorage.h"
 #include "engine/native/SqlitePreferenceStore.h"
+#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,24 +17,6 @@ using Kelvane::Tools::BigNumber;
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "bench-save-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // 20 workshops, 20 loaders, 50 robots and 40 cargo zones, with values of realistic length.
 void Populate(GameStorage& storage) {
@@ -78,7 +59,7 @@ void Populate(GameStorage& storage) {
 }
 
 struct Fixture {
-    TempDir dir;
+    TempDir dir{"bench-save"};
     engine::SqlitePreferenceStore store{dir.path() / "prefs.db"};
     GameStorage storage{store};
     Fixture() { Populate(storage); }

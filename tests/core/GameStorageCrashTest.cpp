@@ -1,6 +1,7 @@
 #include "core/GameStorage.h"
 #include "engine/Log.h"
 #include "engine/native/SqlitePreferenceStore.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +20,6 @@ using Kelvane::Tools::BigNumber;
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "storage-crash-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 constexpr int kWorkshops = 20;
 constexpr int kLoaders = 20;
@@ -142,7 +125,7 @@ private:
 }
 
 TEST(GameStorageCrashTest, AKilledGameLeavesAllRecordsFromOneSave) {
-    TempDir dir;
+    TempDir dir{"storage-crash"};
     const fs::path file = dir.path() / "prefs.db";
     int lastSaved = 0;
     for (int round = 0; round < 5; ++round) {

@@ -1,6 +1,7 @@
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/StoreError.h"
 #include "engine/native/SqlitePreferenceStore.h"
+#include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,27 +33,6 @@ using engine::StoreError;
 using testing::HasSubstr;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-// A fresh folder per test: CTest runs test processes side by side.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -77,7 +57,7 @@ struct MemoryBackEnd {
 };
 
 struct SqliteBackEnd {
-    TempDir dir;
+    TempDir dir{"prefs-test"};
     std::unique_ptr<PreferenceStore> Open() {
         return std::make_unique<SqlitePreferenceStore>(dir.path() / "prefs.db");
     }
@@ -190,7 +170,7 @@ TYPED_TEST(PreferenceStoreContract, BatchWritesEveryPairInOrder) {
 
 class SqlitePreferenceStoreTest : public testing::Test {
 protected:
-    TempDir dir;
+    TempDir dir{"prefs-test"};
     fs::path file = dir.path() / "prefs.db";
 };
 
