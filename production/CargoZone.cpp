@@ -64,7 +64,8 @@ void CargoZone::InitState() {
     _data = &manager->gameStorage->cargoZoneData;
     dataOwner_ = manager;
     engine::Log(std::string("data: ") + _data->dataKey());
-    const int saved = _data->GetState(_id)->cargoAmount;
+    const std::shared_ptr<CargoZoneState> state = _data->GetState(_id);
+    const int saved = state->cargoAmount;
 
     int free = 0;
     for (const auto& slot : slots)
@@ -86,7 +87,7 @@ void CargoZone::InitState() {
                         " items saved and room for " + std::to_string(restore) + "; it now holds " +
                         std::to_string(held),
                     this);
-        _data->GetState(_id)->cargoAmount = held;
+        state->cargoAmount = held;
         _data->SaveStates();
     }
 }

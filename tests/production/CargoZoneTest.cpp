@@ -312,9 +312,13 @@ TEST_F(CargoZoneTest, SavedCountLargerThanTheZoneKeepsWhatFits) {
     EXPECT_EQ(saves, 1);
     EXPECT_TRUE(sink.Errors().empty());
     int lines = 0;
-    for (const std::string& line : sink.Messages())
+    int lookups = 0;
+    for (const std::string& line : sink.Messages()) {
         lines += line.find("Cargo Zone (Small)") != std::string::npos;
+        lookups += line == "Found: Small";
+    }
     EXPECT_EQ(lines, 1);
+    EXPECT_EQ(lookups, 1) << "the correction reuses the state it looked up";
 
     // A corrupt negative count restores nothing and is set right too.
     SaveAmounts({{"Small", -2}});
