@@ -11,7 +11,10 @@
 #include <stdexcept>
 
 void WorkshopBehaviourNotBuilt::Update() {
-    if (!workshop.state()->isBuilt && workshop.buildInProgress)
+    // A build shorter than a frame can end before this behaviour ever sees it running.
+    if (workshop.state()->isBuilt)
+        workshop.SetBehavior<WorkshopBehaviorIdle>();
+    else if (workshop.buildInProgress)
         workshop.SetBehavior<WorkshopBehaviourBuildInProgress>();
 }
 

@@ -395,6 +395,31 @@ TEST_F(WorkshopTest, BuildHiddenMidwayCarriesOnWhenShownAgain) {
     EXPECT_EQ(Crypto(), BigNumber(500));
 }
 
+TEST_F(WorkshopTest, InstantBuildStartsWorkingAfterwards) {
+    // With no build time the build ends inside StartBuilding, before the not-built behaviour
+    // could see it running.
+    info->isBuildedByDefault = false;
+    info->buildTimeSeconds = 0;
+    MakeBuilderWorkshop();
+    world->Step(0.5f);
+    ASSERT_EQ(BehaviorName(workshop->myBehavior()), "notBuilt");
+    workshop->StartBuilding();
+    EXPECT_TRUE(workshop->state()->isBuilt);
+    loadingZone->PushCargo();
+    world->Step(0.5f);
+    world->Step(0.5f);
+    EXPECT_EQ(BehaviorName(workshop->myBehavior()), "work");
+    EXPECT_EQ(Held(*loadingZone), 0);
+}
+
+TEST_F(WorkshopTest, UpgradePriceFollowsTheCurveRoundedToHundredths) {
+    info->upgradePriceBase = BigNumber(1000);
+    // 1.07^2 = 1.1449 rounds to 1.14, applied as 113/100 in double precision.
+    const std::vector<std::pair<int, int>> cases = {{1, 1000}, {2, 1070}, {3, 1130}, {4, 1230}, {7, 1500}};
+    for (const auto& [level, price] : cases)
+        EXPECT_EQ(info->GetPrice(level), BigNumber(price)) << "level " << level;
+}
+
 TEST_F(WorkshopTest, RecordTextWithoutPendingBuildMembersLoadsAsBefore) {
     info->isBuildedByDefault = false;
     store.inner.SetString(
