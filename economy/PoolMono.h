@@ -60,16 +60,9 @@ public:
 
     // Takes the first free element, activating it.
     bool HasFreeElement(T*& element) {
-        for (const auto& entry : pool) {
-            T* e = entry.get();
-            if (e && IsFree(*e)) {
-                e->sceneObject().SetActive(true);
-                element = e;
-                return true;
-            }
-        }
-        element = nullptr;
-        return false;
+        int index = -1;
+        element = TakeFirstFree(index);
+        return element != nullptr;
     }
 
     T& GetFreeElement() {
@@ -79,14 +72,8 @@ public:
 
     T& GetFreeElement(int& index) {
         Clean();
-        for (std::size_t i = 0; i < pool.size(); ++i) {
-            T* e = pool[i].get();
-            if (e && IsFree(*e)) {
-                e->sceneObject().SetActive(true);
-                index = static_cast<int>(i);
-                return *e;
-            }
-        }
+        if (T* e = TakeFirstFree(index))
+            return *e;
         if (!autoExpand)
             throw std::runtime_error(detail::EmptyPoolMessage(PoolTypeName<T>::value, pool.size()));
         T& made = CreateObject(GrowthTemplate(), container_.get(), true);
@@ -164,6 +151,18 @@ protected:
 
 private:
     static bool IsFree(const T& element) { return !element.sceneObject().activeInHierarchy(); }
+
+    // The first present and free element, activated, with its position; nullptr and -1 when none.
+    T* TakeFirstFree(int& index) {
+        for (std::size_t i = 0; i < pool.size(); ++i)
+            if (T* e = pool[i].get(); e && IsFree(*e)) {
+                e->sceneObject().SetActive(true);
+                index = static_cast<int>(i);
+                return e;
+            }
+        index = -1;
+        return nullptr;
+    }
 
     void CreatePool(int count) {
         pool.clear();
