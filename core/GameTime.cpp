@@ -9,6 +9,7 @@
 #include "engine/Time.h"
 
 #include <cmath>
+#include <limits>
 
 void GameTime::Reflect(engine::FieldList<GameTime>&) {}
 
@@ -28,7 +29,9 @@ void GameTime::Update() {
         // Whole seconds are dropped, so one frame counts at most one minute however long it was.
         timer_ -= std::floor(timer_);
         OnGameMinutePassedEvent.Raise();
-        ++totalTimeMinutes_;
+        // A damaged store may hand back the largest int; the count then stays there instead of wrapping.
+        if (totalTimeMinutes_ < std::numeric_limits<int>::max())
+            ++totalTimeMinutes_;
         SaveTotalTime();
         if (totalTimeMinutes_ <= MaxTrackingMinutes)
             AnalyticsReporter::LogGameTime(totalTimeMinutes_);

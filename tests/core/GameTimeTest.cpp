@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 using Params = engine::AnalyticsParameters;
@@ -117,6 +119,15 @@ TEST_F(GameTimeTest, PauseWritesTotalAndCarriesThePartialMinuteOver) {
 TEST_F(GameTimeTest, NegativeOrMissingStoredTotalStartsAtZero) {
     store.SetInt(GameTime::TotalPlayTimeMinutesKey, -5);
     EXPECT_EQ(MakeTimer().totalTimeMinutes(), 0);
+}
+
+TEST_F(GameTimeTest, LargestStoredTotalStaysWithoutWrapping) {
+    store.SetInt(GameTime::TotalPlayTimeMinutesKey, INT_MAX);
+    GameTime& timer = MakeTimer();
+    world.Step(60.5f);
+    EXPECT_EQ(timer.totalTimeMinutes(), INT_MAX);
+    EXPECT_EQ(Stored(), INT_MAX);
+    EXPECT_TRUE(analytics.events.empty());
 }
 
 } // namespace
