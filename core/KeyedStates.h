@@ -16,8 +16,8 @@ template <class S, std::string S::*Id> struct KeyedStates {
                                     [&id](const std::shared_ptr<S>& s) { return s && (*s).*Id == id; });
     }
     static bool Has(const List& states, const std::string& id) { return Find(states, id) != states.end(); }
-    // Replaces the state with the same id where it stands, or appends it. `record` names the caller in
-    // the error for a missing state.
+    // Replaces the state with the same id where it stands, or appends it. `record` names the caller when
+    // no state is given.
     static void Put(List& states, std::shared_ptr<S> state, const char* record) {
         if (!state)
             throw std::invalid_argument(std::string(record) + "::SaveState: no state given");
