@@ -110,9 +110,9 @@ void Loader::SwitchTo(LoaderBehavior* behavior) {
 }
 
 void Loader::StopLoader() {
-    // Stopping an already stopped loader keeps what it was doing before the first stop, so the
-    // next start still resumes it.
-    if (myBehavior_ != GetBehavior<LoaderBehaviorIdle>() || !lastBehaviour_)
+    // Stopping an already stopped loader keeps what it was doing before the first stop (even
+    // none), so the next start still resumes it.
+    if (myBehavior_ != GetBehavior<LoaderBehaviorIdle>())
         lastBehaviour_ = myBehavior_;
     SetBehavior<LoaderBehaviorIdle>();
 }

@@ -3,6 +3,7 @@
 #include "core/LoaderState.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "production/CargoSlot.h"
 #include "production/CargoZone.h"
 #include "production/Loader.h"
 #include "production/LoaderBehaviorWalk.h"
@@ -11,34 +12,53 @@
 #include <stdexcept>
 
 namespace {
-// Counts the timer down by one frame, within 0 and the loading time, and reports the progress.
-// True once the timer has run out.
-bool StepTimer(Loader& loader, float& timer, ILoaderBehaviorLoadOrUnload& behavior) {
-    const float full = loader.info->loadingTimePerOneCargo;
-    timer = std::clamp(timer - loader.time().deltaTime, 0.0f, std::max(full, 0.0f));
-    behavior.OnProgressChangedEvent.Raise(behavior, behavior.progressNormalized());
-    return timer <= 0;
+int HeldItems(const CargoZone& zone) {
+    int held = 0;
+    for (const auto& slot : zone.slots)
+        if (const CargoSlot* s = slot.get(); s && !s->isEmpty())
+            ++held;
+    return held;
 }
 
-float Progress(const Loader& loader, float timer) {
-    return loader.timeToLoadCargo > 0 ? timer / loader.timeToLoadCargo : 0.0f;
+// Changes the load just before the zone's push or pull, so that the zone's write of the records
+// stores both counts at once: a restart never loses an item nor finds it twice. If the zone call
+// throws, the load is put back only when the item did not move (a zone listener can fail after
+// the slot has changed, and then the item is already in or out); `unmoved` runs in that case.
+template <class ZoneCall, class Unmoved>
+void ChangeLoadWith(LoaderState& state, int delta, const CargoZone& zone, ZoneCall zoneCall,
+                    Unmoved unmoved) {
+    const int held = HeldItems(zone);
+    state.cargoAmount += delta;
+    try {
+        zoneCall();
+    } catch (...) {
+        if (HeldItems(zone) == held) {
+            state.cargoAmount -= delta;
+            unmoved();
+        }
+        throw;
+    }
 }
 } // namespace
 
-void LoaderBehaviorLoadCargo::Enter() {
+void LoaderBehaviorLoadOrUnload::Enter() {
     timer = loader.info->loadingTimePerOneCargo;
 }
 
-float LoaderBehaviorLoadCargo::progressNormalized() const {
-    return Progress(loader, timer);
+void LoaderBehaviorLoadOrUnload::Update() {
+    const float full = loader.info->loadingTimePerOneCargo;
+    timer = std::clamp(timer - loader.time().deltaTime, 0.0f, std::max(full, 0.0f));
+    OnProgressChangedEvent.Raise(*this, progressNormalized());
+    if (timer <= 0)
+        HandleOne();
 }
 
-void LoaderBehaviorLoadCargo::Update() {
-    if (StepTimer(loader, timer, *this))
-        LoadOne();
+// The loader's progress scale, not the loading time: the two may differ.
+float LoaderBehaviorLoadOrUnload::progressNormalized() const {
+    return loader.timeToLoadCargo > 0 ? timer / loader.timeToLoadCargo : 0.0f;
 }
 
-void LoaderBehaviorLoadCargo::LoadOne() {
+void LoaderBehaviorLoadCargo::HandleOne() {
     LoaderState& state = *loader.state();
     const bool zoneHasCargo = !loader.zoneFromEmpty();
     // Checked before the pull so that a loader that is somehow full never takes items it
@@ -46,15 +66,9 @@ void LoaderBehaviorLoadCargo::LoadOne() {
     if (zoneHasCargo && state.cargoAmount >= state.capacity)
         throw std::logic_error("LOADER: You cannot load more cargo than your capacity. " + loader.name());
     if (zoneHasCargo) {
-        // Counted before the pull, whose write of the records then stores the zone's and the
-        // loader's new counts together: a restart never loses the item in between.
-        state.cargoAmount += 1;
-        try {
-            loader.zoneFrom->PullCargo();
-        } catch (...) {
-            state.cargoAmount -= 1;
-            throw;
-        }
+        CargoZone& zone = *loader.zoneFrom;
+        ChangeLoadWith(
+            state, +1, zone, [&] { zone.PullCargo(); }, [] {});
     }
     OnCargoLoadedEvent.Raise(*this);
     if (!loader.zoneFromEmpty() && state.cargoAmount != state.capacity) {
@@ -65,20 +79,7 @@ void LoaderBehaviorLoadCargo::LoadOne() {
     OnCompleteProcessEvent.Raise(*this);
 }
 
-void LoaderBehaviorUnloadCargo::Enter() {
-    timer = loader.info->loadingTimePerOneCargo;
-}
-
-float LoaderBehaviorUnloadCargo::progressNormalized() const {
-    return Progress(loader, timer);
-}
-
-void LoaderBehaviorUnloadCargo::Update() {
-    if (StepTimer(loader, timer, *this))
-        UnloadOne();
-}
-
-void LoaderBehaviorUnloadCargo::UnloadOne() {
+void LoaderBehaviorUnloadCargo::HandleOne() {
     LoaderState& state = *loader.state();
     // Arrived with nothing (its source ran dry while it loaded): nothing to put, so it goes
     // on as after a finished unload.
@@ -95,17 +96,9 @@ void LoaderBehaviorUnloadCargo::UnloadOne() {
     if (!pool)
         return; // a zone without items to show cannot take any
     ICargo& item = pool->GetFreeElement();
-    // As for loading: the push's write of the records stores both counts at once, so a restart
-    // never finds the item both in the zone and aboard.
-    state.cargoAmount -= 1;
-    try {
-        zone.PushCargo(item);
-    } catch (...) {
-        state.cargoAmount += 1;
-        if (!item.transform().parent() || item.transform().parent() == &zone.transform())
-            item.Deactivate(); // never reached a slot: back to the pool
-        throw;
-    }
+    // An item that never reached a slot goes back to the pool.
+    ChangeLoadWith(
+        state, -1, zone, [&] { zone.PushCargo(item); }, [&] { item.Deactivate(); });
     engine::Log(std::string("LOADER: Cargo unloaded: ") +
                 (item.component().isActiveAndEnabled() ? "True" : "False"));
     OnCargoUnloadedEvent.Raise(*this);

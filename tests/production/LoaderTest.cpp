@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -380,6 +381,25 @@ TEST_F(LoaderTest, ArrivingWithNothingPushesNothingAndGoesOn) {
     EXPECT_TRUE(log.Errors().empty());
 }
 
+TEST_F(LoaderTest, AZoneListenerThatFailsNeitherLosesNorDoublesAnItem) {
+    info->capacityBase = info->capacityMax = 2;
+    Fill(*from, 1);
+    Loader& loader = AddLoader();
+    // Both fail after the slot has changed, so the item has moved all the same.
+    from->OnCargoPulledEvent.Subscribe([](CargoZone&, ICargo&) { throw std::runtime_error("pulled"); });
+    to->OnCargoPushedEvent.Subscribe([](CargoZone&, ICargo&, int) { throw std::runtime_error("pushed"); });
+    engine::CapturingLogSink log;
+    RunUntil(loader, "walk_from_prev_zone");
+    EXPECT_EQ(loader.state()->cargoAmount, 1) << "the pulled item is aboard";
+    RunUntil(loader, "parking");
+    EXPECT_EQ(loader.state()->cargoAmount, 0) << "the pushed item is no longer aboard";
+    EXPECT_EQ(Held(*from), 0);
+    EXPECT_EQ(Held(*to), 1);
+    EXPECT_EQ(SavedZone("To"), 1);
+    EXPECT_EQ(SavedLoader()["cargoAmount"], 0);
+    EXPECT_EQ(log.Errors().size(), 2u);
+}
+
 TEST_F(LoaderTest, ALoaderMadeBeforeTheManagerStartsWithTheGame) {
     world.reset();
     world = std::make_unique<engine::World>();
@@ -419,6 +439,11 @@ TEST_F(LoaderTest, AnInactiveLoaderStandsStillUntilClicked) {
     Run(10);
     EXPECT_EQ(loader.myBehavior(), nullptr);
     EXPECT_FALSE(SavedLoader()["isActive"]);
+    loader.StopLoader();
+    loader.StopLoader(); // the second stop keeps the first one's "no behaviour"
+    loader.StartLoader();
+    EXPECT_EQ(loader.myBehavior(), nullptr);
+    trace.clear();
 
     int popups = 0, scrollerResets = 0;
     bool overControl = true;
