@@ -29,7 +29,8 @@ void AssemblyLine::ChangeSpeed(float multiplier) {
 }
 
 void AssemblyLine::Update() {
-    if (!isWorking || !_targetMaterial)
+    // The material copy belongs to the renderer, which may sit on another object and go first.
+    if (!isWorking || !_targetMaterial || !renderer.alive())
         return;
     _offset.y += time().deltaTime * _speed;
     if (_offset.y >= 1.0f)

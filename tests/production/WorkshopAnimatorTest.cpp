@@ -146,6 +146,21 @@ TEST_F(WorkshopAnimatorTest, BeltWrapsItsOffsetAndNeedsItsMaterial) {
     EXPECT_FLOAT_EQ(belt.sceneObject().GetComponent<engine::Renderer>()->material()->mainTextureOffset.x,
                     0.2f);
 
+    // A belt whose renderer sits on a separate object outlives that object without touching its
+    // freed material.
+    engine::SceneObject& mesh = world->CreateObject("BeltMesh");
+    auto& meshRenderer = mesh.AddComponentWith<engine::Renderer>(
+        [&](engine::Renderer& r) { r.sharedMaterials = {engine::AssetRef<engine::Material>(beltMaterial)}; });
+    auto& detached = world->CreateObject("DetachedBelt").AddComponentWith<AssemblyLine>([&](AssemblyLine& a) {
+        a.renderer = &meshRenderer;
+        a.materialName = "Belt";
+    });
+    detached.Play();
+    world->Destroy(mesh);
+    world->Step(0.05f);
+    world->Step(0.05f);
+    EXPECT_TRUE(detached.isWorking);
+
     engine::CapturingLogSink log;
     engine::SceneObject& other = world->CreateObject("OtherBelt");
     other.AddComponentWith<AssemblyLine>([&](AssemblyLine& a) {
