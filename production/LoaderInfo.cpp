@@ -31,6 +31,9 @@ void LoaderInfo::OnLoaded() {
     if (!(speedBase >= 0) || !(loadingTimePerOneCargo >= 0) || !(speedStep >= 0))
         throw std::invalid_argument("LoaderInfo " + id +
                                     ": speedBase, speedStep and loadingTimePerOneCargo must not be negative");
+    // Level 0 divides by it, and a negative price cannot be paid.
+    if (!(coefficientPriceToUpgradeSpeed > 0))
+        throw std::invalid_argument("LoaderInfo " + id + ": coefficientPriceToUpgradeSpeed must be above 0");
 }
 
 void LoaderInfo::Reflect(engine::FieldList<LoaderInfo>& f) {

@@ -31,6 +31,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using Kelvane::Tools::BigNumber;
@@ -463,6 +464,26 @@ TEST_F(LoaderTest, AnInactiveLoaderStandsStillUntilClicked) {
     EXPECT_EQ(scrollerResets, 1);
     Run(1);
     EXPECT_EQ(loader.myBehavior()->id(), "walk_from_parking");
+}
+
+TEST(LoaderInfoTest, RejectsValuesThatWouldStallAReverseOrAnUnpricedLevel) {
+    const float nan = std::nanf("");
+    const std::vector<std::pair<std::string, std::function<void(LoaderInfo&)>>> cases = {
+        {"too few capacity prices", [](LoaderInfo& i) { i.capacityMax = 10; }},
+        {"negative capacity", [](LoaderInfo& i) { i.capacityBase = -1; }},
+        {"negative speed", [](LoaderInfo& i) { i.speedBase = -1; }},
+        {"no speed", [nan](LoaderInfo& i) { i.speedBase = nan; }},
+        {"negative loading time", [](LoaderInfo& i) { i.loadingTimePerOneCargo = -1; }},
+        {"zero price coefficient", [](LoaderInfo& i) { i.coefficientPriceToUpgradeSpeed = 0; }},
+        {"negative price coefficient", [](LoaderInfo& i) { i.coefficientPriceToUpgradeSpeed = -1.07f; }},
+    };
+    LoaderInfo defaults;
+    EXPECT_NO_THROW(defaults.OnLoaded());
+    for (const auto& [name, spoil] : cases) {
+        LoaderInfo info;
+        spoil(info);
+        EXPECT_THROW(info.OnLoaded(), std::invalid_argument) << name;
+    }
 }
 
 class LoaderLevelUpTest : public LoaderTest {
