@@ -172,8 +172,7 @@ void Workshop::OnPointerClick(const engine::PointerEvent&) {
     if (state_->isBuilt) {
         if (ProductionHooks::openWorkshopUpgradePopup)
             ProductionHooks::openWorkshopUpgradePopup(*this);
-    } else if (Bank::instance().IsEnoughCrypto(info->buildPrice) && !buildInProgress &&
-               !state_->buildStarted) {
+    } else if (IsReadyToBuild()) {
         if (ProductionHooks::openBuildPopup)
             ProductionHooks::openBuildPopup(*this);
     } else {
@@ -184,12 +183,10 @@ void Workshop::OnPointerClick(const engine::PointerEvent&) {
 }
 
 void Workshop::StartBuilding() {
-    // A second confirmation while the first build runs must not charge again.
-    if (!state_ || state_->isBuilt || state_->buildStarted || buildInProgress)
+    // Not ready also while a build runs or waits: a second confirmation must not charge again.
+    if (!IsReadyToBuild())
         return;
     Bank& bank = Bank::instance();
-    if (!bank.IsEnoughCrypto(info->buildPrice))
-        return;
     // Marked before paying: the spend writes every record, so the payment and the pending build
     // reach the store in the same write.
     state_->buildStarted = true;

@@ -174,6 +174,8 @@ TEST_F(WorkshopTest, BuildCountsDownAndEndsOnTheFrameThatFindsTheTimeUp) {
     const auto saved = SavedState(SavedWorkshops());
     EXPECT_TRUE(saved.at("isBuilt").get<bool>());
     EXPECT_FALSE(saved.contains("buildStarted")); // a finished build leaves the usual record
+    workshop->StartBuilding();                    // a built workshop is never charged again
+    EXPECT_EQ(Crypto(), BigNumber(500));
 
     world->Step(0.25f);
     EXPECT_EQ(BehaviorName(workshop->myBehavior()), "idle");
