@@ -45,7 +45,15 @@ void Loader::Reflect(engine::FieldList<Loader>& f) {
 }
 
 void Loader::Awake() {
-    WhenGameStarted(this, [this] { Initialise(); });
+    // Caught here: a loader that cannot start (bad configuration) must not stop the owners that
+    // wait on the game start after it from starting.
+    WhenGameStarted(this, [this] {
+        try {
+            Initialise();
+        } catch (const std::exception& e) {
+            engine::LogError(e.what(), this);
+        }
+    });
 }
 
 void Loader::OnDestroy() {

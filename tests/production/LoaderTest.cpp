@@ -409,13 +409,18 @@ TEST_F(LoaderTest, ALoaderMadeBeforeTheManagerStartsWithTheGame) {
     world->RegisterTemplate("Crate", *crate);
     from = &AddZone("From", 5);
     to = &AddZone("To", 5);
+    Loader& broken = AddLoader("Broken");
+    broken.info = {}; // fails when the game starts, before the loader made after it
     Loader& loader = AddLoader();
     EXPECT_EQ(loader.state(), nullptr);
     EXPECT_EQ(loader.myBehavior(), nullptr);
+    engine::CapturingLogSink log;
     world->CreateObject("GameManager").AddComponent<GameManager>();
     Run(1);
     ASSERT_NE(loader.state(), nullptr);
     EXPECT_EQ(trace, std::vector<std::string>{"parking"});
+    EXPECT_EQ(broken.state(), nullptr);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"LOADER: Broken has no LoaderInfo"});
     EXPECT_EQ(SavedLoader()["loaderId"], "loader_1");
     EXPECT_EQ(GameManager::OnGameStartedEvent.Count(), 0u);
 }
