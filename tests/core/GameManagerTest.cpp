@@ -121,6 +121,16 @@ TEST_F(GameManagerTest, OwnersMadeBeforeTheManagerInitialiseOnceBeforeItsFirstFr
     EXPECT_EQ(initialised.size(), 2u);
 }
 
+TEST_F(GameManagerTest, AnOwnerThatFailsToStartDoesNotHoldBackTheOthers) {
+    engine::CapturingLogSink log;
+    WhenGameStarted(this, [] { throw std::runtime_error("broken workshop info"); });
+    AddOwner("Bank");
+    AddManager();
+    world.Step(0.02f);
+    EXPECT_EQ(initialised, std::vector<std::string>{"Bank"});
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"broken workshop info"});
+}
+
 TEST_F(GameManagerTest, SettingsFixTheFrameRateBeforeTheFirstFrame) {
     const int before = engine::Platform::targetFrameRate;
     engine::Platform::targetFrameRate = 30;
