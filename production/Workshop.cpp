@@ -17,6 +17,7 @@
 #include "ui/UIWidgetBuildPrice.h"
 #include "ui/UIWidgetBuildProgress.h"
 
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -218,8 +219,11 @@ engine::Routine Workshop::BuildRoutine(float elapsed) {
         t += time().deltaTime;
         // Kept in the shared state, so whatever writes the records next stores it.
         state_->buildProgress = t;
+        // A long last frame overshoots the build time; the countdown stops at 0.
+        const float left = std::nearbyint(total - t);
+        const int secondsLeft = left > 0 ? (left < float(INT_MAX) ? static_cast<int>(left) : INT_MAX) : 0;
         if ((progress = buildProgressUI.get()))
-            progress->UpdateProgress(t / total, static_cast<int>(std::nearbyint(total - t)));
+            progress->UpdateProgress(t / total, secondsLeft);
         co_await engine::NextFrame{};
     }
     if ((progress = buildProgressUI.get()))

@@ -397,6 +397,18 @@ TEST_F(WorkshopTest, BuildHiddenMidwayCarriesOnWhenShownAgain) {
     EXPECT_EQ(Crypto(), BigNumber(500));
 }
 
+TEST_F(WorkshopTest, LongLastBuildFrameShowsNoNegativeSecondsLeft) {
+    info->isBuildedByDefault = false;
+    MakeBuilderWorkshop();
+    world->Step(1);
+    workshop->StartBuilding();
+    EXPECT_EQ(progressWidget->textSecondsRemaining, "4");
+    world->Step(6); // 7 s counted of 5
+    EXPECT_EQ(progressWidget->textSecondsRemaining, "0");
+    world->Step(1);
+    EXPECT_TRUE(workshop->state()->isBuilt);
+}
+
 TEST_F(WorkshopTest, InstantBuildStartsWorkingAfterwards) {
     // With no build time the build ends inside StartBuilding, before the not-built behaviour
     // could see it running.
