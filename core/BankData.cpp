@@ -10,8 +10,8 @@ void BankData::LoadFromJson(const std::string& jsonData) {
     cryptoValue = loaded;
 }
 
-void BankData::WriteMembers(nlohmann::ordered_json& json) const {
-    json["cryptoValue"] = cryptoValue;
+void BankData::WriteMembers(JsonWriter& writer) const {
+    Kelvane::Tools::WriteBigNumber(writer.Key("cryptoValue"), cryptoValue);
 }
 
 void BankData::SaveState(Kelvane::Tools::BigNumber value) {

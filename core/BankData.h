@@ -15,5 +15,5 @@ public:
     void SaveState(Kelvane::Tools::BigNumber value);
 
 protected:
-    void WriteMembers(nlohmann::ordered_json& json) const override;
+    void WriteMembers(JsonWriter& writer) const override;
 };

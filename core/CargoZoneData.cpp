@@ -15,8 +15,8 @@ void CargoZoneData::LoadFromJson(const std::string& jsonData) {
     states = std::move(loaded);
 }
 
-void CargoZoneData::WriteMembers(nlohmann::ordered_json& json) const {
-    json["states"] = StatesToJson(states, CargoZoneStateToJson);
+void CargoZoneData::WriteMembers(JsonWriter& writer) const {
+    WriteStates(writer.Key("states"), states, WriteCargoZoneState);
 }
 
 void CargoZoneData::SaveStates() {

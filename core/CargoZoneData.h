@@ -24,5 +24,5 @@ public:
     std::shared_ptr<CargoZoneState> GetState(const std::string& cargoZoneId);
 
 protected:
-    void WriteMembers(nlohmann::ordered_json& json) const override;
+    void WriteMembers(JsonWriter& writer) const override;
 };

@@ -2,11 +2,11 @@
 
 #include "core/RecordJson.h"
 
-nlohmann::ordered_json CargoZoneStateToJson(const CargoZoneState& state) {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["cargoZoneId"] = state.cargoZoneId;
-    json["cargoAmount"] = state.cargoAmount;
-    return json;
+void WriteCargoZoneState(JsonWriter& writer, const CargoZoneState& state) {
+    writer.BeginObject();
+    writer.Key("cargoZoneId").String(state.cargoZoneId);
+    writer.Key("cargoAmount").Int(state.cargoAmount);
+    writer.EndObject();
 }
 
 CargoZoneState CargoZoneStateFromJson(const JsonReader& reader) {

@@ -1,9 +1,8 @@
 #pragma once
-#include <nlohmann/json_fwd.hpp>
-
 #include <string>
 
 class JsonReader;
+class JsonWriter;
 
 // How many items a cargo zone that keeps its contents held when last saved.
 struct CargoZoneState {
@@ -11,5 +10,5 @@ struct CargoZoneState {
     int cargoAmount = 0;
 };
 
-nlohmann::ordered_json CargoZoneStateToJson(const CargoZoneState& state);
+void WriteCargoZoneState(JsonWriter& writer, const CargoZoneState& state);
 CargoZoneState CargoZoneStateFromJson(const JsonReader& reader);

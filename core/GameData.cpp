@@ -1,15 +1,24 @@
 #include "core/GameData.h"
 
 #include "economy/JsonReader.h"
+#include "economy/JsonWriter.h"
 
 #include <nlohmann/json.hpp>
 
 std::string GameData::ToJson() const {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["isDefault"] = isDefault;
-    WriteMembers(json);
-    // Ids come from validated data files; should one ever hold broken UTF-8, saving must still go on.
-    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::string text;
+    AppendJson(text);
+    return text;
+}
+
+void GameData::AppendJson(std::string& out) const {
+    // Ids come from validated data files; should one ever hold broken UTF-8, the writer replaces it and
+    // saving goes on.
+    JsonWriter writer(out);
+    writer.BeginObject();
+    writer.Key("isDefault").Bool(isDefault);
+    WriteMembers(writer);
+    writer.EndObject();
 }
 
 bool GameData::ReadText(const std::string& jsonData,

@@ -1,13 +1,12 @@
 #pragma once
 #include "engine/Event.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <functional>
 #include <stdexcept>
 #include <string>
 
 class JsonReader;
+class JsonWriter;
 
 // Stored text that is not a record of the expected shape. The message names the key and the member.
 class GameDataFormatError : public std::runtime_error {
@@ -37,9 +36,11 @@ public:
     virtual void LoadFromJson(const std::string& jsonData) = 0;
     // The whole record, isDefault first, then the members in declaration order.
     std::string ToJson() const;
+    // The same text appended to `out`, so that a caller's buffer can serve every save.
+    void AppendJson(std::string& out) const;
 
 protected:
-    virtual void WriteMembers(nlohmann::ordered_json& json) const = 0;
+    virtual void WriteMembers(JsonWriter& writer) const = 0;
     // Parses non-empty text and hands the top-level object to `read`; false for empty text.
     bool ReadText(const std::string& jsonData, const std::function<void(const JsonReader&)>& read) const;
     void RaiseChanged() { OnGameDataChanged.Raise(); }

@@ -49,13 +49,24 @@ std::string GameStorage::BackupKeyFor(const std::string& key, const std::string&
 }
 
 void GameStorage::Save() {
-    std::vector<std::pair<std::string, std::string>> pairs = pendingBackups_;
-    pairs.reserve(pairs.size() + 7);
-    for (const GameData* record :
-         std::initializer_list<const GameData*>{&workshopsData, &tutorialData, &loadersData, &bankData,
-                                                &robotsData, &rubbishData, &cargoZoneData})
-        pairs.emplace_back(record->dataKey(), record->ToJson());
-    store_.SetStrings(pairs);
+    const std::initializer_list<const GameData*> records{
+        &workshopsData, &tutorialData, &loadersData, &bankData, &robotsData, &rubbishData, &cargoZoneData};
+    if (batch_.empty())
+        for (const GameData* record : records)
+            batch_.emplace_back(record->dataKey(), std::string());
+    auto text = batch_.begin();
+    for (const GameData* record : records) {
+        text->second.clear();
+        record->AppendJson(text->second);
+        ++text;
+    }
+    if (pendingBackups_.empty()) {
+        store_.SetStrings(batch_);
+    } else {
+        std::vector<std::pair<std::string, std::string>> pairs = pendingBackups_;
+        pairs.insert(pairs.end(), batch_.begin(), batch_.end());
+        store_.SetStrings(pairs);
+    }
     pendingBackups_.clear();
 }
 

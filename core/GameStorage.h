@@ -54,4 +54,6 @@ private:
 
     engine::PreferenceStore& store_;
     std::vector<std::pair<std::string, std::string>> pendingBackups_;
+    // Key and text of each record, kept between saves so that a save reuses the texts' buffers.
+    std::vector<std::pair<std::string, std::string>> batch_;
 };

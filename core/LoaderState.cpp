@@ -2,18 +2,18 @@
 
 #include "core/RecordJson.h"
 
-nlohmann::ordered_json LoaderStateToJson(const LoaderState& state) {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["loaderId"] = state.loaderId;
-    json["speed"] = SavedFloat(state.speed);
-    json["capacity"] = state.capacity;
-    json["cargoAmount"] = state.cargoAmount;
-    json["stateId"] = state.stateId;
-    json["capacityLevel"] = state.capacityLevel;
-    json["levelSpeed"] = state.levelSpeed;
-    json["currentUpgradeBlockSpeed"] = UpgradeBlockToJson(state.currentUpgradeBlockSpeed);
-    json["isActive"] = state.isActive;
-    return json;
+void WriteLoaderState(JsonWriter& writer, const LoaderState& state) {
+    writer.BeginObject();
+    writer.Key("loaderId").String(state.loaderId);
+    writer.Key("speed").Float(state.speed);
+    writer.Key("capacity").Int(state.capacity);
+    writer.Key("cargoAmount").Int(state.cargoAmount);
+    writer.Key("stateId").String(state.stateId);
+    writer.Key("capacityLevel").Int(state.capacityLevel);
+    writer.Key("levelSpeed").Int(state.levelSpeed);
+    WriteUpgradeBlock(writer.Key("currentUpgradeBlockSpeed"), state.currentUpgradeBlockSpeed);
+    writer.Key("isActive").Bool(state.isActive);
+    writer.EndObject();
 }
 
 LoaderState LoaderStateFromJson(const JsonReader& reader) {

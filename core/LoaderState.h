@@ -1,11 +1,10 @@
 #pragma once
 #include "economy/UpgradeBlock.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <string>
 
 class JsonReader;
+class JsonWriter;
 
 // The saved part of one loader; the loader works on the very object its record holds.
 struct LoaderState {
@@ -20,5 +19,5 @@ struct LoaderState {
     bool isActive = false;
 };
 
-nlohmann::ordered_json LoaderStateToJson(const LoaderState& state);
+void WriteLoaderState(JsonWriter& writer, const LoaderState& state);
 LoaderState LoaderStateFromJson(const JsonReader& reader);

@@ -17,8 +17,8 @@ void LoadersData::LoadFromJson(const std::string& jsonData) {
     statesMap = std::move(loaded);
 }
 
-void LoadersData::WriteMembers(nlohmann::ordered_json& json) const {
-    json["statesMap"] = StatesToJson(statesMap, LoaderStateToJson);
+void LoadersData::WriteMembers(JsonWriter& writer) const {
+    WriteStates(writer.Key("statesMap"), statesMap, WriteLoaderState);
 }
 
 bool LoadersData::HasState(const std::string& loaderId) const {

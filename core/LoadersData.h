@@ -24,5 +24,5 @@ public:
     std::shared_ptr<LoaderState> GetState(const std::string& loaderId) const;
 
 protected:
-    void WriteMembers(nlohmann::ordered_json& json) const override;
+    void WriteMembers(JsonWriter& writer) const override;
 };

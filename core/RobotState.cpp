@@ -2,15 +2,17 @@
 
 #include "core/RecordJson.h"
 
-nlohmann::ordered_json RobotStateToJson(const RobotState& state) {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["level"] = state.level;
-    json["rubbishPerSecond"] = state.rubbishPerSecond;
-    json["isActive"] = state.isActive;
-    json["lastPosition"] = {{"x", SavedFloat(state.lastPosition.x)},
-                            {"y", SavedFloat(state.lastPosition.y)},
-                            {"z", SavedFloat(state.lastPosition.z)}};
-    return json;
+void WriteRobotState(JsonWriter& writer, const RobotState& state) {
+    writer.BeginObject();
+    writer.Key("level").Int(state.level);
+    writer.Key("rubbishPerSecond").Int(state.rubbishPerSecond);
+    writer.Key("isActive").Bool(state.isActive);
+    writer.Key("lastPosition").BeginObject();
+    writer.Key("x").Float(state.lastPosition.x);
+    writer.Key("y").Float(state.lastPosition.y);
+    writer.Key("z").Float(state.lastPosition.z);
+    writer.EndObject();
+    writer.EndObject();
 }
 
 RobotState RobotStateFromJson(const JsonReader& reader) {

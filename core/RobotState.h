@@ -1,8 +1,8 @@
 #pragma once
 #include <glm/vec3.hpp>
-#include <nlohmann/json_fwd.hpp>
 
 class JsonReader;
+class JsonWriter;
 
 // The saved part of one robot; the robot works on the very object its record holds.
 struct RobotState {
@@ -12,5 +12,5 @@ struct RobotState {
     glm::vec3 lastPosition{0.0f};
 };
 
-nlohmann::ordered_json RobotStateToJson(const RobotState& state);
+void WriteRobotState(JsonWriter& writer, const RobotState& state);
 RobotState RobotStateFromJson(const JsonReader& reader);

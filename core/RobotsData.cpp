@@ -15,9 +15,9 @@ void RobotsData::LoadFromJson(const std::string& jsonData) {
     statesMap = std::make_shared<StateList>(std::move(loaded));
 }
 
-void RobotsData::WriteMembers(nlohmann::ordered_json& json) const {
+void RobotsData::WriteMembers(JsonWriter& writer) const {
     static const StateList none;
-    json["statesMap"] = StatesToJson(statesMap ? *statesMap : none, RobotStateToJson);
+    WriteStates(writer.Key("statesMap"), statesMap ? *statesMap : none, WriteRobotState);
 }
 
 void RobotsData::SaveStates(std::shared_ptr<StateList> states) {

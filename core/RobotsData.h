@@ -26,5 +26,5 @@ public:
     void SaveStates(std::shared_ptr<StateList> states);
 
 protected:
-    void WriteMembers(nlohmann::ordered_json& json) const override;
+    void WriteMembers(JsonWriter& writer) const override;
 };

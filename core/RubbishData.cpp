@@ -10,8 +10,8 @@ void RubbishData::LoadFromJson(const std::string& jsonData) {
     rubbishCleared = loaded;
 }
 
-void RubbishData::WriteMembers(nlohmann::ordered_json& json) const {
-    json["rubbishCleared"] = rubbishCleared;
+void RubbishData::WriteMembers(JsonWriter& writer) const {
+    writer.Key("rubbishCleared").Int(rubbishCleared);
 }
 
 void RubbishData::SaveState(int value) {

@@ -16,5 +16,5 @@ public:
     void SaveState(int value);
 
 protected:
-    void WriteMembers(nlohmann::ordered_json& json) const override;
+    void WriteMembers(JsonWriter& writer) const override;
 };

@@ -15,9 +15,9 @@ void TutorialData::LoadFromJson(const std::string& jsonData) {
     secondPartStep = second;
 }
 
-void TutorialData::WriteMembers(nlohmann::ordered_json& json) const {
-    json["firstPartStep"] = firstPartStep;
-    json["secondPartStep"] = secondPartStep;
+void TutorialData::WriteMembers(JsonWriter& writer) const {
+    writer.Key("firstPartStep").Int(firstPartStep);
+    writer.Key("secondPartStep").Int(secondPartStep);
 }
 
 void TutorialData::SaveFirstPart(int firstStep) {

@@ -2,23 +2,23 @@
 
 #include "core/RecordJson.h"
 
-nlohmann::ordered_json WorkshopStateToJson(const WorkshopState& state) {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["workshopId"] = state.workshopId;
-    json["progressNormalized"] = SavedFloat(state.progressNormalized);
-    json["incomePerPeriod"] = state.incomePerPeriod;
-    json["period"] = SavedFloat(state.period);
-    json["levelSpeed"] = state.levelSpeed;
-    json["levelIncome"] = state.levelIncome;
-    json["isWorking"] = state.isWorking;
-    json["isBuilt"] = state.isBuilt;
-    json["currentUpgradeBlockSpeed"] = UpgradeBlockToJson(state.currentUpgradeBlockSpeed);
-    json["currentUpgradeBlockIncome"] = UpgradeBlockToJson(state.currentUpgradeBlockIncome);
+void WriteWorkshopState(JsonWriter& writer, const WorkshopState& state) {
+    writer.BeginObject();
+    writer.Key("workshopId").String(state.workshopId);
+    writer.Key("progressNormalized").Float(state.progressNormalized);
+    Kelvane::Tools::WriteBigNumber(writer.Key("incomePerPeriod"), state.incomePerPeriod);
+    writer.Key("period").Float(state.period);
+    writer.Key("levelSpeed").Int(state.levelSpeed);
+    writer.Key("levelIncome").Int(state.levelIncome);
+    writer.Key("isWorking").Bool(state.isWorking);
+    writer.Key("isBuilt").Bool(state.isBuilt);
+    WriteUpgradeBlock(writer.Key("currentUpgradeBlockSpeed"), state.currentUpgradeBlockSpeed);
+    WriteUpgradeBlock(writer.Key("currentUpgradeBlockIncome"), state.currentUpgradeBlockIncome);
     if (state.buildStarted) {
-        json["buildStarted"] = true;
-        json["buildProgress"] = SavedFloat(state.buildProgress);
+        writer.Key("buildStarted").Bool(true);
+        writer.Key("buildProgress").Float(state.buildProgress);
     }
-    return json;
+    writer.EndObject();
 }
 
 WorkshopState WorkshopStateFromJson(const JsonReader& reader) {

@@ -2,11 +2,10 @@
 #include "economy/BigNumber.h"
 #include "economy/UpgradeBlock.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <string>
 
 class JsonReader;
+class JsonWriter;
 
 // The saved part of one workshop; the workshop works on the very object its record holds.
 struct WorkshopState {
@@ -28,5 +27,5 @@ struct WorkshopState {
     Kelvane::Tools::BigNumber incomePerSecond() const { return incomePerPeriod / period; }
 };
 
-nlohmann::ordered_json WorkshopStateToJson(const WorkshopState& state);
+void WriteWorkshopState(JsonWriter& writer, const WorkshopState& state);
 WorkshopState WorkshopStateFromJson(const JsonReader& reader);

@@ -17,8 +17,8 @@ void WorkshopsData::LoadFromJson(const std::string& jsonData) {
     statesMap = std::move(loaded);
 }
 
-void WorkshopsData::WriteMembers(nlohmann::ordered_json& json) const {
-    json["statesMap"] = StatesToJson(statesMap, WorkshopStateToJson);
+void WorkshopsData::WriteMembers(JsonWriter& writer) const {
+    WriteStates(writer.Key("statesMap"), statesMap, WriteWorkshopState);
 }
 
 bool WorkshopsData::HasState(const std::string& workshopId) const {

@@ -23,7 +23,7 @@ public:
     std::shared_ptr<WorkshopState> GetState(const std::string& workshopId) const;
 
 protected:
-    void WriteMembers(nlohmann::ordered_json& json) const override;
+    void WriteMembers(JsonWriter& writer) const override;
 
 private:
     bool HasState(const std::string& workshopId) const;

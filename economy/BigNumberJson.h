@@ -2,6 +2,7 @@
 // JSON form of a BigNumber: {"value":1.2,"order":2}. Reading rebuilds the integer from the pair.
 #include "economy/BigNumber.h"
 #include "economy/FloatText.h"
+#include "economy/JsonWriter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,15 @@
 
 namespace Kelvane::Tools {
 
+// The saved records' writer.
+inline void WriteBigNumber(JsonWriter& writer, const BigNumber& number) {
+    writer.BeginObject();
+    writer.Key("value").Float(number.value);
+    writer.Key("order").Int(static_cast<std::int32_t>(number.order));
+    writer.EndObject();
+}
+
+// Scene and asset fields (BigNumberField.h); the same members as WriteBigNumber.
 template <class BasicJsonType> void to_json(BasicJsonType& json, const BigNumber& number) {
     json = BasicJsonType::object();
     json["value"] = FloatAsShortestDouble(number.value);

@@ -1,8 +1,9 @@
 #include "economy/FloatText.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
 #include <system_error>
 
@@ -17,8 +18,24 @@ std::string ShortestText(float value) {
 double FloatAsShortestDouble(float value) {
     if (!std::isfinite(value))
         return static_cast<double>(value);
-    const std::string text = ShortestText(value);
-    return std::strtod(text.c_str(), nullptr);
+    char buffer[64];
+    const auto text = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double wide = 0;
+    std::from_chars(buffer, text.ptr, wide);
+    return wide;
+}
+
+void AppendJsonNumber(std::string& out, float value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    // The routine dump() itself prints doubles with, so the bytes are the same by construction (its
+    // Grisu2 is not always shortest: 1.9089614e20f comes out as 1.9089614000000002e+20).
+    char buffer[64];
+    char* const end =
+        nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, FloatAsShortestDouble(value));
+    out.append(buffer, end);
 }
 
 std::string DefaultText(double value) {

@@ -11,6 +11,10 @@ std::string ShortestText(float value);
 // the same float again.
 double FloatAsShortestDouble(float value);
 
+// Appends the text nlohmann's dump() gives for FloatAsShortestDouble(value) ("2.85", "2.0",
+// "123456792.0", "1e-05"), or null when the value is not finite.
+void AppendJsonNumber(std::string& out, float value);
+
 // A double in the default text of the configuration tools: the shortest text that reads back, in
 // E notation ("1E+15", "1.5E-05") when the decimal exponent is 15 or more or below -4.
 std::string DefaultText(double value);

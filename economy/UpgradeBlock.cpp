@@ -1,7 +1,7 @@
 #include "economy/UpgradeBlock.h"
 
-#include "economy/FloatText.h"
 #include "economy/JsonReader.h"
+#include "economy/JsonWriter.h"
 #include "engine/Reflection.h"
 
 void UpgradeBlock::Reflect(engine::FieldList<UpgradeBlock>& f) {
@@ -10,12 +10,12 @@ void UpgradeBlock::Reflect(engine::FieldList<UpgradeBlock>& f) {
         .Add("multipliyer", &UpgradeBlock::multipliyer);
 }
 
-nlohmann::ordered_json UpgradeBlockToJson(const UpgradeBlock& block) {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["firstLevel"] = block.firstLevel;
-    json["lastLevel"] = block.lastLevel;
-    json["multipliyer"] = Kelvane::Tools::FloatAsShortestDouble(block.multipliyer);
-    return json;
+void WriteUpgradeBlock(JsonWriter& writer, const UpgradeBlock& block) {
+    writer.BeginObject();
+    writer.Key("firstLevel").Int(block.firstLevel);
+    writer.Key("lastLevel").Int(block.lastLevel);
+    writer.Key("multipliyer").Float(block.multipliyer);
+    writer.EndObject();
 }
 
 UpgradeBlock UpgradeBlockFromJson(const JsonReader& reader) {

@@ -1,9 +1,8 @@
 #pragma once
 #include "engine/ReflectFwd.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 class JsonReader;
+class JsonWriter;
 
 // A run of upgrade levels and the multiplier applied when a level-up reaches its end.
 struct UpgradeBlock {
@@ -15,6 +14,6 @@ struct UpgradeBlock {
 };
 
 // Saved form {"firstLevel":1,"lastLevel":10,"multipliyer":2.0}, members in declaration order.
-nlohmann::ordered_json UpgradeBlockToJson(const UpgradeBlock& block);
+void WriteUpgradeBlock(JsonWriter& writer, const UpgradeBlock& block);
 // Throws JsonReadError when a member has the wrong kind; absent members keep the block's values.
 UpgradeBlock UpgradeBlockFromJson(const JsonReader& reader);
