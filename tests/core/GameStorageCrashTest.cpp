@@ -74,11 +74,13 @@ std::set<int> Counters(const GameStorage& storage) {
     return found;
 }
 
-// Tells the parent, just before each write reaches the file, which save is being written; every save
-// before it is complete. A kill sent on that report lands while the file is being written.
+// Tells the parent, just before each write reaches the file, which save is being written (every save
+// before it is complete), and waits for its go-ahead. A kill sent right after the go-ahead lands while
+// the file is being written, and the child can never run more than one save ahead of the parent.
 class ReportingStore : public engine::PreferenceStore {
 public:
-    ReportingStore(engine::PreferenceStore& inner, int pipe) : inner_(inner), pipe_(pipe) {}
+    ReportingStore(engine::PreferenceStore& inner, int pipe, int goAhead)
+        : inner_(inner), pipe_(pipe), goAhead_(goAhead) {}
     int counter = 0;
 
     std::string GetString(const std::string& key) const override { return inner_.GetString(key); }
@@ -100,18 +102,20 @@ public:
 
 private:
     void Report() const {
-        if (write(pipe_, &counter, sizeof counter) != sizeof counter)
+        char go = 0;
+        if (write(pipe_, &counter, sizeof counter) != sizeof counter || read(goAhead_, &go, 1) != 1)
             _exit(3);
     }
     engine::PreferenceStore& inner_;
     int pipe_;
+    int goAhead_;
 };
 
 // In the child: saves with a new counter each time, until killed.
-[[noreturn]] void SaveForever(const fs::path& file, int report) {
+[[noreturn]] void SaveForever(const fs::path& file, int report, int goAhead) {
     try {
         engine::SqlitePreferenceStore sqlite(file);
-        ReportingStore store(sqlite, report);
+        ReportingStore store(sqlite, report, goAhead);
         GameStorage storage(store);
         Populate(storage);
         for (int counter = storage.tutorialData.firstPartStep + 1;; ++counter) {
@@ -131,14 +135,18 @@ TEST(GameStorageCrashTest, AKilledGameLeavesAllRecordsFromOneSave) {
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
+        int go[2];
         ASSERT_EQ(pipe(fds), 0);
+        ASSERT_EQ(pipe(go), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(fds[0]);
-            SaveForever(file, fds[1]);
+            close(go[1]);
+            SaveForever(file, fds[1], go[0]);
         }
         close(fds[1]);
+        close(go[0]);
 
         // Kill it while it writes, once it has completed a number of saves.
         const int wanted = 40 + 17 * round;
@@ -155,9 +163,13 @@ TEST(GameStorageCrashTest, AKilledGameLeavesAllRecordsFromOneSave) {
                 std::memcpy(&writing, bytes, sizeof writing);
                 partial = 0;
                 ++reports;
+                const char ok = 1;
+                if (write(go[1], &ok, 1) != 1)
+                    break;
             }
         }
         kill(child, SIGKILL);
+        close(go[1]);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         close(fds[0]);
