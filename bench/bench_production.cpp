@@ -26,6 +26,8 @@
 #include "production/WorkshopAnimator.h"
 #include "production/WorkshopInfo.h"
 
+#include "tests/support/CargoZoneBuilder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -87,19 +89,11 @@ struct ProductionWorld {
     }
 
     CargoZone& AddZone(const std::string& name, glm::vec3 at, int slots, bool saves) {
-        engine::SceneObject& object = world->CreateObject(name);
-        object.transform().SetPosition(at);
-        object.SetActive(false);
-        for (int s = 0; s < slots; ++s)
-            world->CreateObject("Slot" + std::to_string(s), &object.transform()).AddComponent<CargoSlot>();
-        CargoZone& zone = object.AddComponent<CargoZone>();
-        zone.Reset();
-        zone._id = name;
-        zone.saveState = saves;
-        zone.poolCount = slots;
-        zone.cargoTemplates = {engine::TemplateRef{crate}};
-        object.SetActive(true);
-        return zone;
+        return BuildCargoZone(*world, name, slots, *crate, [&](CargoZone& zone) {
+            zone.transform().SetPosition(at);
+            zone.saveState = saves;
+            zone.poolCount = slots;
+        });
     }
 
     engine::Ref<engine::Transform> Point(const std::string& name, glm::vec3 at) {

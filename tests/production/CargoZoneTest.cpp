@@ -13,6 +13,8 @@
 #include "production/Polygon.h"
 #include "production/RoboSlot.h"
 
+#include "tests/support/CargoZoneBuilder.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -81,25 +83,15 @@ protected:
     // Built like the scene loader builds it: reset hooks first, then fields, then creation.
     CargoZone& AddZone(const std::string& name, int slotCount, bool saveState, int poolCount = 10,
                        const std::function<void(CargoZone&)>& configure = {}) {
-        engine::SceneObject& object = world->CreateObject(name);
-        object.SetActive(false);
-        for (int i = 0; i < slotCount; ++i)
-            world->CreateObject("Slot" + std::to_string(i), &object.transform())
-                .AddComponent<CargoSlot>()
-                .Reset();
-        CargoZone& zone = object.AddComponent<CargoZone>();
-        zone.Reset();
-        zone._id = name;
-        zone.saveState = saveState;
-        zone.poolCount = poolCount;
-        zone.cargoTemplates = {engine::TemplateRef{crate}};
-        zone.OnCargoPushedEvent.Subscribe(
-            [this](CargoZone& z, ICargo&, int index) { pushes.emplace_back(z.name(), index); });
-        zone.OnCargoPulledEvent.Subscribe([this](CargoZone& z, ICargo&) { pulls.push_back(z.name()); });
-        if (configure)
-            configure(zone);
-        object.SetActive(true);
-        return zone;
+        return BuildCargoZone(*world, name, slotCount, *crate, [&](CargoZone& zone) {
+            zone.saveState = saveState;
+            zone.poolCount = poolCount;
+            zone.OnCargoPushedEvent.Subscribe(
+                [this](CargoZone& z, ICargo&, int index) { pushes.emplace_back(z.name(), index); });
+            zone.OnCargoPulledEvent.Subscribe([this](CargoZone& z, ICargo&) { pulls.push_back(z.name()); });
+            if (configure)
+                configure(zone);
+        });
     }
 
     std::optional<int> SavedAmount(const std::string& id) const {

@@ -22,6 +22,8 @@
 #include "production/LoaderBehaviorWalk.h"
 #include "production/ProductionHooks.h"
 
+#include "tests/support/CargoZoneBuilder.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -93,18 +95,7 @@ protected:
     }
 
     CargoZone& AddZone(const std::string& name, int slotCount) {
-        engine::SceneObject& object = world->CreateObject(name);
-        object.SetActive(false);
-        for (int i = 0; i < slotCount; ++i)
-            world->CreateObject("Slot" + std::to_string(i), &object.transform())
-                .AddComponent<CargoSlot>()
-                .Reset();
-        CargoZone& zone = object.AddComponent<CargoZone>();
-        zone.Reset();
-        zone._id = name;
-        zone.cargoTemplates = {engine::TemplateRef{crate}};
-        object.SetActive(true);
-        return zone;
+        return BuildCargoZone(*world, name, slotCount, *crate);
     }
 
     engine::Ref<engine::Transform> Point(float x) {
