@@ -384,11 +384,27 @@ void World::RunRoutines() {
             ready = time_.unscaledTime + kWaitEpsilon >= entry.wakeTime;
             break;
         case RoutineWait::Kind::Until: {
+            // The condition is game code: it counts as running, so a stop it makes is only
+            // noted, and it may start routines (the list may move, hence the index below).
+            const Component* owner = entry.owner;
+            running_.push_back({entry.id, owner, false});
+            bool failed = false;
             try {
                 ready = !wait.until || wait.until();
             } catch (const std::exception& e) {
-                LogError(e.what(), entry.owner);
-                ready = true;
+                LogError(e.what(), owner);
+                failed = true;
+            } catch (...) {
+                LogError("unknown exception", owner);
+                failed = true;
+            }
+            const bool stopped = running_.back().stop;
+            running_.pop_back();
+            // The code after the wait relies on the condition, so a failed check ends the routine.
+            if (failed || stopped) {
+                routines_[i].handle.destroy();
+                routines_[i].handle = {};
+                continue;
             }
             break;
         }
@@ -398,7 +414,7 @@ void World::RunRoutines() {
         // Copy: resuming may start routines, which can reallocate the list. While it runs the
         // slot keeps its handle (stops aimed at a running routine are only noted), so the
         // copy is written back whatever happened.
-        RoutineEntry local = entry;
+        RoutineEntry local = routines_[i];
         Resume(local);
         routines_[i] = local;
     }
@@ -587,6 +603,8 @@ void World::ConstructionScope::Discard() {
     for (SceneObject* o : created_) {
         o->freed_ = true;
         for (auto& c : o->components_) {
+            // A Reset or a codec may have started a routine on it.
+            world_.StopRoutinesOf(*c);
             std::replace(world_.components_.begin(), world_.components_.end(), c.get(),
                          static_cast<Component*>(nullptr));
         }

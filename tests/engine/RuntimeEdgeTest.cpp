@@ -1,0 +1,109 @@
+// Runtime edges found in review: a routine whose wait condition throws, and routines started by
+// components of a load that fails.
+#include "EngineTestSupport.h"
+
+#include "engine/AssetLibrary.h"
+#include "engine/LoadError.h"
+#include "engine/Log.h"
+#include "engine/Reflection.h"
+#include "engine/SceneLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using engine::Routine;
+using engine::World;
+
+struct Gate : engine::Component {
+    std::vector<std::string> marks;
+};
+
+// A wait condition that throws ends its routine: the code after the wait assumes the condition
+// held, so it must not run; whatever the thrown value, the frame goes on.
+TEST(RoutineEdge, AWaitConditionThatThrowsEndsTheRoutineAndTheFrameGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<bool()> condition;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"standard exception", []() -> bool { throw std::runtime_error("gate broke"); }, "gate broke"},
+        {"other value", []() -> bool { throw 7; }, "unknown exception"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        Gate& gate = world.CreateObject("Gate").AddComponent<Gate>();
+        auto waits = [&](std::function<bool()> condition) -> Routine {
+            co_await engine::WaitUntil{std::move(condition)};
+            gate.marks.push_back("through");
+        };
+        engine::CapturingLogSink sink;
+        gate.StartRoutine(waits(c.condition));
+        EXPECT_NO_THROW(world.Step(0.1f));
+        EXPECT_NO_THROW(world.Step(0.1f));
+        EXPECT_TRUE(gate.marks.empty());
+        EXPECT_EQ(sink.Errors(), std::vector<std::string>{c.logged});
+        EXPECT_EQ(world.routineCount(), 0u);
+    }
+}
+
+// Game code may start a routine from Reset (the loader calls it before the fields). If the load
+// then fails, the component is freed, and its routine must go with it.
+struct StartsInReset : engine::Component {
+    static inline int ticks = 0;
+    void Reset() override { StartRoutine(Tick()); }
+    Routine Tick() {
+        for (;;) {
+            ++ticks;
+            co_await engine::NextFrame{};
+        }
+    }
+};
+
+TEST(RoutineEdge, RoutinesOfAFailedLoadEndWithIt) {
+    engine::TypeRegistry::Instance().RegisterComponent<StartsInReset>("EdgeStartsInReset");
+    World world;
+    engine::AssetLibrary assets;
+    StartsInReset::ticks = 0;
+    EXPECT_THROW(engine::SceneLoader::LoadText(world, assets, R"({"objects": [
+        {"name": "A", "components": [{"type": "EdgeStartsInReset", "fields": {"nope": 1}}]}]})",
+                                               "bad.json"),
+                 engine::LoadError);
+    const int before = StartsInReset::ticks;
+    world.Step(0.1f);
+    world.Step(0.1f);
+    EXPECT_EQ(StartsInReset::ticks, before) << "a routine of a freed component ran";
+    EXPECT_EQ(world.routineCount(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The condition runs as part of its routine: disabling its own component there ends the
+// routine once the check returns, not while it is still running.
+TEST(RoutineEdge, AWaitConditionMayDisableItsOwnComponent) {
+    World world;
+    Gate& gate = world.CreateObject("Gate").AddComponent<Gate>();
+    int checks = 0;
+    auto waits = [&]() -> Routine {
+        co_await engine::WaitUntil{[&gate, &checks] {
+            gate.SetEnabled(false);
+            ++checks;
+            return true;
+        }};
+        gate.marks.push_back("through");
+    };
+    gate.StartRoutine(waits());
+    world.Step(0.1f);
+    world.Step(0.1f);
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(gate.marks.empty());
+    EXPECT_EQ(world.routineCount(), 0u);
+}
+
+} // namespace
