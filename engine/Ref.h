@@ -43,9 +43,13 @@ public:
         ptr_ = nullptr;
         token_.reset();
     }
-    // Identity comparison, valid even after the target is gone.
-    bool operator==(const Ref& other) const { return ptr_ == other.ptr_; }
-    bool operator==(const T* other) const { return ptr_ == other; }
+    // Identity comparison, valid even after the target is gone: the life token tells a dead
+    // target from a new object that the allocator put at the same address.
+    bool operator==(const Ref& other) const {
+        return ptr_ == other.ptr_ && !token_.owner_before(other.token_) && !other.token_.owner_before(token_);
+    }
+    // A live pointer is never the dead target (nullptr compares with an empty Ref as before).
+    bool operator==(const T* other) const { return ptr_ == other && (!other || alive()); }
 
     T* raw() const { return ptr_; }
     const std::weak_ptr<void>& token() const { return token_; }

@@ -107,3 +107,32 @@ TEST(RoutineEdge, AWaitConditionMayDisableItsOwnComponent) {
 }
 
 } // namespace
+
+namespace {
+
+// A dead reference is not the object that happens to be made later at the same address.
+TEST(RefEdge, ADeadReferenceNeverEqualsANewObjectAtTheSameAddress) {
+    World world;
+    engine::SceneObject& first = world.CreateObject("First");
+    const engine::Ref<engine::SceneObject> dead(first);
+    const engine::Ref<engine::SceneObject> deadToo(first);
+    const void* address = &first;
+    world.Destroy(first);
+    world.Step(0.1f);
+    ASSERT_FALSE(dead.alive());
+    EXPECT_TRUE(dead == deadToo) << "identity holds after the target is gone";
+
+    engine::SceneObject* reused = nullptr;
+    for (int i = 0; i < 64 && !reused; ++i) {
+        engine::SceneObject& made = world.CreateObject("Made" + std::to_string(i));
+        if (&made == address)
+            reused = &made;
+    }
+    if (!reused)
+        GTEST_SKIP() << "the allocator did not reuse the address (for instance under a sanitizer)";
+    EXPECT_FALSE(dead == reused);
+    EXPECT_FALSE(dead == engine::Ref<engine::SceneObject>(reused));
+    EXPECT_TRUE(engine::Ref<engine::SceneObject>(reused) == reused);
+}
+
+} // namespace
