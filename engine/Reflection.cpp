@@ -134,7 +134,11 @@ void ReadFloats(float* out, std::size_t min, std::size_t max, const Json& j, Loa
         if (!j[i].is_number())
             ctx.Fail(std::string("expected a number at index ") + std::to_string(i) + ", found " +
                      JsonKindName(j[i]));
-        out[i] = j[i].get<float>();
+        const double v = j[i].get<double>();
+        if (v > std::numeric_limits<float>::max() || v < std::numeric_limits<float>::lowest())
+            ctx.Fail("expected a number within the float range at index " + std::to_string(i) + ", found " +
+                     j[i].dump());
+        out[i] = static_cast<float>(v);
     }
 }
 

@@ -225,8 +225,14 @@ struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v
             if (!fits)
                 ctx.Fail("expected an integer from " + std::to_string(Limits::min()) + " to " +
                          std::to_string(Limits::max()) + ", found " + j.dump());
-        } else if (!j.is_number()) {
-            ctx.Fail(std::string("expected a number, found ") + JsonKindName(j));
+        } else {
+            if (!j.is_number())
+                ctx.Fail(std::string("expected a number, found ") + JsonKindName(j));
+            // A double beyond the field's range would turn into infinity.
+            const double v = j.get<double>();
+            if (v > static_cast<double>(std::numeric_limits<V>::max()) ||
+                v < static_cast<double>(std::numeric_limits<V>::lowest()))
+                ctx.Fail("expected a number within the field's range, found " + j.dump());
         }
         out = j.get<V>();
     }
@@ -235,10 +241,11 @@ struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v
 };
 
 template <class V> struct FieldCodec<V, std::enable_if_t<std::is_enum_v<V>>> {
+    // Read as the underlying integer, so that a value out of its range is refused, not wrapped.
     static void Read(V& out, const Json& j, LoadContext& ctx) {
-        if (!j.is_number_integer())
-            ctx.Fail(std::string("expected an integer, found ") + JsonKindName(j));
-        out = static_cast<V>(j.get<std::underlying_type_t<V>>());
+        std::underlying_type_t<V> raw{};
+        FieldCodec<std::underlying_type_t<V>>::Read(raw, j, ctx);
+        out = static_cast<V>(raw);
     }
     static void Copy(V& dst, const V& src, const CopyContext&) { dst = src; }
     static Json Write(const V& v) { return static_cast<std::underlying_type_t<V>>(v); }

@@ -136,3 +136,66 @@ TEST(RefEdge, ADeadReferenceNeverEqualsANewObjectAtTheSameAddress) {
 }
 
 } // namespace
+
+namespace {
+
+enum class Shade : std::uint8_t { Light = 0, Dark = 1 };
+enum class Size { Small = 0, Large = 2 };
+
+struct Numbers : engine::Component {
+    Shade shade = Shade::Light;
+    Size size = Size::Small;
+    float weight = 0;
+    glm::vec3 where{0};
+    static void Reflect(engine::FieldList<Numbers>& f) {
+        f.Add("shade", &Numbers::shade)
+            .Add("size", &Numbers::size)
+            .Add("weight", &Numbers::weight)
+            .Add("where", &Numbers::where);
+    }
+};
+
+// Numbers beyond a field's range are refused with the field named, not wrapped into another
+// enum value or turned into infinity.
+TEST(ReflectionEdge, NumbersOutOfAFieldsRangeAreRefused) {
+    engine::TypeRegistry::Instance().RegisterComponent<Numbers>("EdgeNumbers");
+    auto load = [](World& world, const std::string& fields) {
+        engine::AssetLibrary assets;
+        engine::SceneLoader::LoadText(
+            world, assets,
+            R"({"objects": [{"name": "N", "components": [{"type": "EdgeNumbers", "fields": )" + fields +
+                "}]}]}",
+            "n.json");
+    };
+    {
+        World world;
+        load(world, R"({"shade": 1, "size": 2, "weight": 3.5, "where": [1, 2, 3e38]})");
+        const Numbers& n = *world.Find("N")->GetComponent<Numbers>();
+        EXPECT_EQ(n.shade, Shade::Dark);
+        EXPECT_EQ(n.size, Size::Large);
+        EXPECT_EQ(n.weight, 3.5f);
+        EXPECT_EQ(n.where.z, 3e38f);
+    }
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"shade": 257})", "field 'shade': expected an integer from 0 to 255, found 257"},
+        {R"({"size": 4294967298})", "field 'size': expected an integer from -2147483648 to 2147483647, found "
+                                    "4294967298"},
+        {R"({"size": "Large"})", "field 'size': expected an integer, found a string"},
+        {R"({"weight": 1e39})", "field 'weight': expected a number within the field's range, found 1e+39"},
+        {R"({"where": [0, -1e300, 0]})",
+         "field 'where': expected a number within the float range at index 1, found -1e+300"},
+    };
+    for (const auto& [fields, expected] : bad) {
+        SCOPED_TRACE(fields);
+        World world;
+        try {
+            load(world, fields);
+            ADD_FAILURE() << "loaded";
+        } catch (const engine::LoadError& e) {
+            EXPECT_EQ(e.what(), std::string("n.json: object 'N', component 'EdgeNumbers', ") + expected);
+        }
+        EXPECT_EQ(world.Find("N"), nullptr);
+    }
+}
+
+} // namespace
