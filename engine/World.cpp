@@ -186,9 +186,13 @@ void World::OnActiveChanged(SceneObject& root, bool wasActive) {
         if (isActive) {
             WakeObject(*o);
         } else {
-            for (std::size_t i = 0; i < o->components_.size(); ++i)
+            for (std::size_t i = 0; i < o->components_.size(); ++i) {
+                // A hook may have turned it back on; its components then stay enabled.
+                if (o->activeInHierarchy())
+                    break;
                 if (Component& c = *o->components_[i]; &c != o->transform_)
                     DeactivateComponent(c);
+            }
         }
     }
 }

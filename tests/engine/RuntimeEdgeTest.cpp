@@ -199,3 +199,37 @@ TEST(ReflectionEdge, NumbersOutOfAFieldsRangeAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// A hook that turns the object back on while it is being turned off leaves every component
+// either enabled (OnEnable heard, updating) or disabled (OnDisable heard, not updating).
+TEST(LifecycleEdge, ReactivatingFromOnDisableLeavesNoComponentHalfDisabled) {
+    World world;
+    enginetest::Journal journal;
+    engine::SceneObject& parent = world.CreateObject("P");
+    engine::SceneObject& first = world.CreateObject("C1", &parent.transform());
+    engine::SceneObject& second = world.CreateObject("C2", &parent.transform());
+    enginetest::Probe& guard = enginetest::AddProbe(first, journal, "C1");
+    enginetest::AddProbe(second, journal, "C2");
+    bool once = true;
+    guard.onDisable = [&](enginetest::Probe&) {
+        if (std::exchange(once, false))
+            parent.SetActive(true);
+    };
+    world.Step(0.1f);
+    journal.Take();
+
+    parent.SetActive(false);
+    EXPECT_TRUE(parent.activeSelf());
+    world.Step(0.1f);
+    const auto lines = journal.Take();
+    auto count = [&](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
+    // Each probe's last word before the frame is OnEnable: both update.
+    EXPECT_EQ(count("C1.Update"), 1) << ::testing::PrintToString(lines);
+    EXPECT_EQ(count("C2.Update"), 1) << ::testing::PrintToString(lines);
+    EXPECT_EQ(count("C1.OnDisable"), count("C1.OnEnable")) << ::testing::PrintToString(lines);
+    EXPECT_EQ(count("C2.OnDisable"), count("C2.OnEnable")) << ::testing::PrintToString(lines);
+}
+
+} // namespace
