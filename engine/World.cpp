@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace engine {
 
@@ -40,9 +41,11 @@ World::~World() {
     for (std::size_t i = count; i-- > 0;)
         if (Component* c = components_[i]; c && c->awoken_)
             Guarded(*c, [c] { c->OnDestroy(); });
-    for (auto& r : routines_)
-        if (r.handle)
-            r.handle.destroy();
+    // A routine's locals may start routines as they are destroyed; those go too.
+    inRoutinePass_ = true;
+    for (std::size_t i = 0; i < routines_.size(); ++i)
+        if (routines_[i].handle)
+            std::exchange(routines_[i].handle, {}).destroy();
     routines_.clear();
     objects_.clear();
     std::erase(LiveWorlds(), this);
@@ -343,10 +346,10 @@ bool World::Resume(RoutineEntry& entry) {
     // A routine may stop itself, its component or the routine that started it while it runs;
     // those stops are noted on the running list, and the frame is freed only once it has
     // suspended again.
+    const std::size_t slot = running_.size();
     running_.push_back({entry.id, entry.owner, false});
     entry.handle.resume();
-    const bool stopped = running_.back().stop;
-    running_.pop_back();
+    const bool stopped = running_[slot].stop;
     auto& promise = entry.handle.promise();
     if (promise.error) {
         try {
@@ -359,10 +362,13 @@ bool World::Resume(RoutineEntry& entry) {
         promise.error = nullptr;
     }
     if (stopped || entry.handle.done()) {
-        entry.handle.destroy();
-        entry.handle = {};
+        // Still listed as running while its locals are destroyed, so a stop aimed at it from
+        // their destructors is only noted.
+        std::exchange(entry.handle, {}).destroy();
+        running_.pop_back();
         return false;
     }
+    running_.pop_back();
     ArmWait(entry);
     return true;
 }
@@ -406,8 +412,7 @@ void World::RunRoutines() {
             running_.pop_back();
             // The code after the wait relies on the condition, so a failed check ends the routine.
             if (failed || stopped) {
-                routines_[i].handle.destroy();
-                routines_[i].handle = {};
+                std::exchange(routines_[i].handle, {}).destroy();
                 continue;
             }
             break;
@@ -439,11 +444,13 @@ void World::StopRoutine(RoutineHandle id) {
             r.stop = true;
             return;
         }
-    for (auto& r : routines_)
-        if (r.id == id && r.handle) {
-            r.handle.destroy();
-            r.handle = {};
-        }
+    // Destroying a frame runs its locals' destructors, which may start or stop routines: the
+    // slot is emptied first and the list is walked by index, unswept, until the end.
+    const bool walking = std::exchange(inRoutinePass_, true);
+    for (std::size_t i = 0; i < routines_.size(); ++i)
+        if (routines_[i].id == id && routines_[i].handle)
+            std::exchange(routines_[i].handle, {}).destroy();
+    inRoutinePass_ = walking;
     SweepRoutines();
 }
 
@@ -455,11 +462,12 @@ void World::StopRoutinesOf(const Component& owner) {
     for (auto& r : running_)
         if (r.owner == &owner)
             r.stop = true;
-    for (auto& r : routines_)
-        if (r.owner == &owner && r.handle && !isRunning(r.id)) {
-            r.handle.destroy();
-            r.handle = {};
-        }
+    // As in StopRoutine: locals' destructors may change the list while it is walked.
+    const bool walking = std::exchange(inRoutinePass_, true);
+    for (std::size_t i = 0; i < routines_.size(); ++i)
+        if (RoutineEntry& r = routines_[i]; r.owner == &owner && r.handle && !isRunning(r.id))
+            std::exchange(r.handle, {}).destroy();
+    inRoutinePass_ = walking;
     SweepRoutines();
 }
 

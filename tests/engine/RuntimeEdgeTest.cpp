@@ -233,3 +233,72 @@ TEST(LifecycleEdge, ReactivatingFromOnDisableLeavesNoComponentHalfDisabled) {
 }
 
 } // namespace
+
+namespace {
+
+// A routine's locals are destroyed when it is stopped, and their destructors are game code
+// that may start other routines.
+struct StartsOnExit {
+    Gate* gate;
+    ~StartsOnExit() {
+        if (gate->isActiveAndEnabled())
+            gate->StartRoutine([](Gate& g) -> Routine {
+                for (;;) {
+                    g.marks.push_back("after");
+                    co_await engine::NextFrame{};
+                }
+            }(*gate));
+    }
+};
+
+TEST(RoutineEdge, StoppingARoutineWhoseLocalsStartRoutinesIsSafe) {
+    World world;
+    Gate& keeper = world.CreateObject("Keeper").AddComponent<Gate>();
+    Gate& worker = world.CreateObject("Worker").AddComponent<Gate>();
+    auto holds = [](Gate& target) -> Routine {
+        StartsOnExit guard{&target};
+        for (;;)
+            co_await engine::NextFrame{};
+    };
+    for (int i = 0; i < 8; ++i)
+        worker.StartRoutine(holds(keeper));
+    world.Step(0.1f);
+    worker.StopAllRoutines();
+    EXPECT_EQ(keeper.marks.size(), 8u);
+    EXPECT_EQ(world.routineCount(), 8u);
+    world.Step(0.1f);
+    EXPECT_EQ(keeper.marks.size(), 16u);
+}
+
+} // namespace
+
+namespace {
+
+struct StopsOnExit {
+    Gate* gate;
+    engine::RoutineHandle* own;
+    ~StopsOnExit() { gate->StopRoutine(*own); }
+};
+
+// A routine that stops itself is freed once it suspends; a local that stops it again from its
+// destructor then must not free it a second time.
+TEST(RoutineEdge, ALocalStoppingItsOwnStoppedRoutineIsSafe) {
+    World world;
+    Gate& gate = world.CreateObject("Gate").AddComponent<Gate>();
+    engine::RoutineHandle own = 0;
+    auto stopsItself = [](Gate& g, engine::RoutineHandle* handle) -> Routine {
+        StopsOnExit guard{&g, handle};
+        co_await engine::NextFrame{};
+        g.StopRoutine(*handle);
+        g.marks.push_back("stopped");
+        co_await engine::NextFrame{};
+        g.marks.push_back("resumed after its stop");
+    };
+    own = gate.StartRoutine(stopsItself(gate, &own));
+    world.Step(0.1f);
+    world.Step(0.1f);
+    EXPECT_EQ(gate.marks, std::vector<std::string>{"stopped"});
+    EXPECT_EQ(world.routineCount(), 0u);
+}
+
+} // namespace
