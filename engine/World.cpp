@@ -492,7 +492,6 @@ void World::DestroyComponentNow(Component& c) {
     c.destroyed_ = true;
     std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
     std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
-    ++destroyedComponents_;
 }
 
 void World::MarkDestroyed(SceneObject& object) {

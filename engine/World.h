@@ -170,7 +170,6 @@ private:
     std::vector<RunningRoutine> running_;
     bool inRoutinePass_ = false;
     bool tearingDown_ = false;
-    std::size_t destroyedComponents_ = 0;
 };
 
 } // namespace engine
