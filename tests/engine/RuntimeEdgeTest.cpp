@@ -205,8 +205,8 @@ namespace {
 // A hook that turns the object back on while it is being turned off leaves every component
 // either enabled (OnEnable heard, updating) or disabled (OnDisable heard, not updating).
 TEST(LifecycleEdge, ReactivatingFromOnDisableLeavesNoComponentHalfDisabled) {
+    enginetest::Journal journal; // outlives the world, whose teardown still writes to it
     World world;
-    enginetest::Journal journal;
     engine::SceneObject& parent = world.CreateObject("P");
     engine::SceneObject& first = world.CreateObject("C1", &parent.transform());
     engine::SceneObject& second = world.CreateObject("C2", &parent.transform());
