@@ -3,6 +3,8 @@
 #include "engine/Reflection.h"
 #include "engine/World.h"
 
+#include "tests/support/MessageOf.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -48,15 +50,6 @@ protected:
     engine::Transform& container = world.CreateObject("Container").transform();
     PoolItem& source = MakeTemplate("Item", 7);
 };
-
-template <class F> std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
 
 TEST_F(PoolMonoTest, MakesInactiveCopiesUnderTheContainer) {
     PoolMono<PoolItem> pool(source, 3, &container);

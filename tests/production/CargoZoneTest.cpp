@@ -15,6 +15,8 @@
 
 #include "tests/support/CargoZoneBuilder.h"
 
+#include "tests/support/MessageOf.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -27,15 +29,6 @@
 #include <vector>
 
 namespace {
-
-template <class F> std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
 
 std::vector<bool> Filled(const CargoZone& zone) {
     std::vector<bool> out;
