@@ -1,7 +1,7 @@
 #include "core/GameData.h"
 
-#include "economy/JsonReader.h"
-#include "economy/JsonWriter.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,10 @@
 #pragma once
 // Pieces shared by the saved records and their state records.
+#include "core/BigNumberJson.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
 #include "economy/BigNumber.h"
-#include "economy/BigNumberJson.h"
-#include "economy/JsonReader.h"
-#include "economy/JsonWriter.h"
+#include "economy/UpgradeBlock.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,25 @@
 
 inline void ReadBigNumber(const JsonReader& reader, const char* name, Kelvane::Tools::BigNumber& out) {
     reader.ReadWith(name, [&](const nlohmann::json& member) { from_json(member, out); });
+}
+
+// Saved form of an upgrade block {"firstLevel":1,"lastLevel":10,"multipliyer":2.0}, members in
+// declaration order.
+inline void WriteUpgradeBlock(JsonWriter& writer, const UpgradeBlock& block) {
+    writer.BeginObject();
+    writer.Key("firstLevel").Int(block.firstLevel);
+    writer.Key("lastLevel").Int(block.lastLevel);
+    writer.Key("multipliyer").Float(block.multipliyer);
+    writer.EndObject();
+}
+
+// Throws JsonReadError when a member has the wrong kind; absent members keep the block's values.
+inline UpgradeBlock UpgradeBlockFromJson(const JsonReader& reader) {
+    UpgradeBlock block;
+    reader.Read("firstLevel", block.firstLevel);
+    reader.Read("lastLevel", block.lastLevel);
+    reader.Read("multipliyer", block.multipliyer);
+    return block;
 }
 
 // A list of shared states as a JSON array; an empty slot is written as a fresh state so that positions

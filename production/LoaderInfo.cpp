@@ -1,6 +1,6 @@
 #include "production/LoaderInfo.h"
 
-#include "economy/BigNumberField.h"
+#include "core/BigNumberField.h"
 #include "economy/UpgradeBlocksConfig.h"
 #include "engine/Reflection.h"
 

@@ -1,6 +1,6 @@
 #include "economy/BigNumber.h"
 #include "economy/BigNumberInteger.h"
-#include "economy/BigNumberJson.h"
+#include "core/BigNumberJson.h"
 #include "economy/FloatText.h"
 #include "engine/CryptoRandom.h"
 

@@ -1,4 +1,4 @@
-#include "economy/JsonWriter.h"
+#include "core/JsonWriter.h"
 
 #include "economy/FloatText.h"
 

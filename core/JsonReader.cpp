@@ -1,4 +1,4 @@
-#include "economy/JsonReader.h"
+#include "core/JsonReader.h"
 
 #include <cmath>
 #include <cstdint>

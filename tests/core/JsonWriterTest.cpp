@@ -1,5 +1,5 @@
-#include "economy/JsonWriter.h"
-#include "economy/BigNumberJson.h"
+#include "core/JsonWriter.h"
+#include "core/BigNumberJson.h"
 #include "economy/FloatText.h"
 
 #include <gtest/gtest.h>

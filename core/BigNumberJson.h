@@ -2,7 +2,7 @@
 // JSON form of a BigNumber: {"value":1.2,"order":2}. Reading rebuilds the integer from the pair.
 #include "economy/BigNumber.h"
 #include "economy/FloatText.h"
-#include "economy/JsonWriter.h"
+#include "core/JsonWriter.h"
 
 #include <nlohmann/json.hpp>
 
