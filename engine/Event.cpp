@@ -4,9 +4,9 @@
 
 namespace engine::detail {
 
-std::vector<std::shared_ptr<void>>& RaiseBuffer(std::size_t depth) {
+std::vector<std::shared_ptr<HandlerSlotBase>>& RaiseBuffer(std::size_t depth) {
     // A deque keeps references to earlier buffers valid while deeper ones are added.
-    static std::deque<std::vector<std::shared_ptr<void>>> buffers;
+    static std::deque<std::vector<std::shared_ptr<HandlerSlotBase>>> buffers;
     while (buffers.size() <= depth)
         buffers.emplace_back();
     return buffers[depth];

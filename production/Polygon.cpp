@@ -19,16 +19,13 @@ void Polygon::Start() {
 }
 
 void Polygon::OnEnable() {
-    if (CargoZone* zone = cargoZone.get()) {
-        zone->OnCargoPulledEvent.Subscribe(this, [this](CargoZone& z, ICargo& c) { OnCargoPulled(z, c); });
-        subscribedZone_ = zone;
-    }
+    if (CargoZone* zone = cargoZone.get())
+        subscription_ = zone->OnCargoPulledEvent.SubscribeScoped(
+            [this](CargoZone& z, ICargo& c) { OnCargoPulled(z, c); });
 }
 
 void Polygon::OnDisable() {
-    if (CargoZone* zone = subscribedZone_.get())
-        zone->OnCargoPulledEvent.UnsubscribeAll(this);
-    subscribedZone_.reset();
+    subscription_.Reset();
 }
 
 void Polygon::OnCargoPulled(CargoZone& zone, ICargo&) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Ref.h"
 #include "engine/ReflectFwd.h"
 
@@ -21,5 +22,5 @@ public:
 private:
     void OnCargoPulled(CargoZone& zone, ICargo& cargo);
 
-    engine::Ref<CargoZone> subscribedZone_;
+    engine::Subscription subscription_;
 };

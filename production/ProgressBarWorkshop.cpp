@@ -6,18 +6,11 @@
 void ProgressBarWorkshop::Start() {
     imgFillerAmount = 0;
     if (Workshop* w = workshop.get()) {
-        subscribed_ = w;
-        subscription_ = w->OnStateChangedEvent.Subscribe([this](Workshop& changed) {
+        subscription_ = w->OnStateChangedEvent.SubscribeScoped([this](Workshop& changed) {
             if (const WorkshopState* state = changed.state())
                 imgFillerAmount = state->progressNormalized;
         });
     }
-}
-
-void ProgressBarWorkshop::OnDestroy() {
-    if (Workshop* w = subscribed_.get())
-        w->OnStateChangedEvent.Unsubscribe(subscription_);
-    subscribed_.reset();
 }
 
 void ProgressBarWorkshop::Reflect(engine::FieldList<ProgressBarWorkshop>& f) {

@@ -19,9 +19,7 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
-    engine::Ref<Workshop> subscribed_;
-    engine::SubscriptionId subscription_ = 0;
+    engine::Subscription subscription_;
 };

@@ -11,8 +11,7 @@ void WorkShopLevelUpAnimator::Reset() {
 
 void WorkShopLevelUpAnimator::OnEnable() {
     if (Workshop* workshop = myWorkshop.get()) {
-        subscribed_ = workshop;
-        subscription_ = workshop->OnLevelUpEvent.Subscribe([this](Workshop&) {
+        subscription_ = workshop->OnLevelUpEvent.SubscribeScoped([this](Workshop&) {
             if (engine::Animator* a = animator.get())
                 a->SetTrigger(triggerBounce);
         });
@@ -20,10 +19,7 @@ void WorkShopLevelUpAnimator::OnEnable() {
 }
 
 void WorkShopLevelUpAnimator::OnDisable() {
-    if (Workshop* workshop = subscribed_.get())
-        workshop->OnLevelUpEvent.Unsubscribe(subscription_);
-    subscribed_.reset();
-    subscription_ = 0;
+    subscription_.Reset();
 }
 
 void WorkShopLevelUpAnimator::Reflect(engine::FieldList<WorkShopLevelUpAnimator>& f) {

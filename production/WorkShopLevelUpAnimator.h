@@ -25,6 +25,5 @@ protected:
     void OnDisable() override;
 
 private:
-    engine::Ref<Workshop> subscribed_;
-    engine::SubscriptionId subscription_ = 0;
+    engine::Subscription subscription_;
 };

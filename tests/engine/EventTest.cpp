@@ -10,6 +10,7 @@
 namespace {
 
 using engine::Event;
+using engine::Subscription;
 using engine::SubscriptionId;
 using Calls = std::vector<std::string>;
 
@@ -96,6 +97,91 @@ TEST(Event, AHandlerMayDestroyTheEventItIsRaisedFrom) {
     event->Subscribe([&] { calls.push_back("second"); });
     event->Raise();
     EXPECT_EQ(calls, (Calls{"first", "second"}));
+}
+
+TEST(ScopedSubscription, EndsWhenDestroyedResetOrReplacedAndFollowsAMove) {
+    Event<int> event;
+    Calls calls;
+    {
+        Subscription a = event.SubscribeScoped([&](int n) { calls.push_back("a" + std::to_string(n)); });
+        EXPECT_TRUE(a.active());
+        event.Raise(1);
+    }
+    event.Raise(2);
+    EXPECT_EQ(calls, (Calls{"a1"})) << "destroyed: unsubscribed";
+    EXPECT_EQ(event.Count(), 0u);
+
+    calls.clear();
+    Subscription moved;
+    {
+        Subscription b = event.SubscribeScoped([&](int n) { calls.push_back("b" + std::to_string(n)); });
+        moved = std::move(b);
+        EXPECT_FALSE(b.active());
+    } // the moved-from one ends nothing
+    event.Raise(3);
+    moved = event.SubscribeScoped([&](int n) { calls.push_back("c" + std::to_string(n)); });
+    event.Raise(4); // replacing a subscription ends the one it held
+    moved.Reset();
+    moved.Reset();
+    event.Raise(5);
+    EXPECT_EQ(calls, (Calls{"b3", "c4"}));
+    EXPECT_EQ(event.Count(), 0u);
+}
+
+TEST(ScopedSubscription, OutlivesItsEventAndFollowsTheEventWhenItMoves) {
+    Calls calls;
+    Subscription sub;
+    {
+        Event<> first;
+        sub = first.SubscribeScoped([&] { calls.push_back("first"); });
+        Event<> second(std::move(first));
+        second.Raise();
+        EXPECT_TRUE(sub.active());
+        sub.Reset(); // reaches the event at its new place
+        second.Raise();
+        EXPECT_EQ(second.Count(), 0u);
+        sub = second.SubscribeScoped([&] { calls.push_back("again"); });
+    }
+    EXPECT_FALSE(sub.active()) << "the event is gone";
+    sub.Reset(); // and ending it then is harmless
+    EXPECT_EQ(calls, (Calls{"first"}));
+}
+
+TEST(ScopedSubscription, EndingDuringARaiseIsSafeAndSkipsTheEndedHandler) {
+    // Owners hold their subscriptions; a handler may free its own owner or another one.
+    struct Owner {
+        Subscription sub;
+        Calls* calls;
+        std::string name;
+    };
+    Event<> event;
+    Calls calls;
+    auto self = std::make_unique<Owner>(Owner{{}, &calls, "self"});
+    auto other = std::make_unique<Owner>(Owner{{}, &calls, "other"});
+    self->sub = event.SubscribeScoped([&, o = self.get()] {
+        calls.push_back(o->name);
+        other.reset(); // ends a later subscriber of this very raise
+        self.reset();  // and its own, while it runs
+        calls.push_back("still running");
+    });
+    other->sub = event.SubscribeScoped([&] { calls.push_back(other->name); });
+    event.Subscribe([&] { calls.push_back("plain"); });
+    event.Raise();
+    EXPECT_EQ(calls, (Calls{"self", "still running", "plain"}));
+    EXPECT_EQ(event.Count(), 1u);
+
+    // An event destroyed by its own handler, with a later scoped subscriber ended after it.
+    auto dying = std::make_unique<Event<>>();
+    Subscription late;
+    calls.clear();
+    Subscription first = dying->SubscribeScoped([&] {
+        dying.reset();
+        late.Reset();
+    });
+    late = dying->SubscribeScoped([&] { calls.push_back("late"); });
+    dying->Raise();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(first.active());
 }
 
 } // namespace
