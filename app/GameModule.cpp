@@ -1,5 +1,6 @@
 #include "app/GameModule.h"
 
+#include "engine/NavigationTypes.h"
 #include "engine/VisualTypes.h"
 
 #include "core/CoreTypes.h"
@@ -10,6 +11,7 @@
 // Each subsystem lists its own types; add a subsystem's call here when it gains types.
 void RegisterGameTypes() {
     engine::RegisterVisualTypes();
+    engine::RegisterNavigationTypes();
     RegisterCoreTypes();
     RegisterEconomyTypes();
     RegisterProductionTypes();
