@@ -1,5 +1,6 @@
 #include "app/GameModule.h"
 
+#include "engine/AudioTypes.h"
 #include "engine/NavigationTypes.h"
 #include "engine/VisualTypes.h"
 
@@ -12,6 +13,7 @@
 void RegisterGameTypes() {
     engine::RegisterVisualTypes();
     engine::RegisterNavigationTypes();
+    engine::RegisterAudioTypes();
     RegisterCoreTypes();
     RegisterEconomyTypes();
     RegisterProductionTypes();

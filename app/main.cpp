@@ -8,6 +8,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/StoreError.h"
 #include "engine/World.h"
+#include "engine/native/AudioLog.h"
 #include "engine/native/JsonLinesAnalyticsClient.h"
 #include "engine/native/SqlitePreferenceStore.h"
 
@@ -69,6 +70,9 @@ int main(int argc, char** argv) {
     // Analytics events go to a JSON-lines file beside the save.
     engine::JsonLinesAnalyticsClient analytics(options.save.parent_path() / "analytics.jsonl");
     engine::Platform::SetAnalytics(&analytics);
+    // Nothing sounds natively; what would have played is logged beside the save.
+    engine::AudioLog audio(options.save.parent_path() / "audio.log");
+    engine::Platform::SetAudio(&audio);
 
     RegisterGameTypes();
     int exitCode = 0;
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
             std::cerr << "idlegame: " << e.what() << "\n";
             engine::Platform::SetPreferences(nullptr);
             engine::Platform::SetAnalytics(nullptr);
+            engine::Platform::SetAudio(nullptr);
             return 1;
         }
         std::cout << "loaded " << options.scene.string() << " (" << world.objectCount() << " objects), save "
@@ -118,5 +123,6 @@ int main(int argc, char** argv) {
     }
     engine::Platform::SetPreferences(nullptr);
     engine::Platform::SetAnalytics(nullptr);
+    engine::Platform::SetAudio(nullptr);
     return exitCode;
 }

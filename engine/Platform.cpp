@@ -1,6 +1,7 @@
 #include "engine/Platform.h"
 
 #include "engine/AnalyticsClient.h"
+#include "engine/AudioOutput.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 
@@ -14,6 +15,10 @@ PreferenceStore*& ActivePreferences() {
 AnalyticsClient*& ActiveAnalytics() {
     static AnalyticsClient* client = nullptr;
     return client;
+}
+AudioOutput*& ActiveAudio() {
+    static AudioOutput* output = nullptr;
+    return output;
 }
 Platform::UrlOpener& ActiveOpener() {
     static Platform::UrlOpener opener = nullptr;
@@ -33,11 +38,19 @@ AnalyticsClient& Platform::analytics() {
     return ActiveAnalytics() ? *ActiveAnalytics() : fallback;
 }
 
+AudioOutput& Platform::audio() {
+    static SilentAudioOutput fallback;
+    return ActiveAudio() ? *ActiveAudio() : fallback;
+}
+
 void Platform::SetPreferences(PreferenceStore* store) {
     ActivePreferences() = store;
 }
 void Platform::SetAnalytics(AnalyticsClient* client) {
     ActiveAnalytics() = client;
+}
+void Platform::SetAudio(AudioOutput* output) {
+    ActiveAudio() = output;
 }
 void Platform::SetUrlOpener(UrlOpener opener) {
     ActiveOpener() = opener;

@@ -5,6 +5,7 @@ namespace engine {
 
 class PreferenceStore;
 class AnalyticsClient;
+class AudioOutput;
 
 // The platform services game code reaches through the runtime. The native runner, the browser
 // build and tests each install their back ends; until then in-memory defaults serve.
@@ -12,9 +13,11 @@ class Platform {
 public:
     static PreferenceStore& preferences();
     static AnalyticsClient& analytics();
+    static AudioOutput& audio();
     // Installs a back end (nullptr: back to the in-memory default). Not owned.
     static void SetPreferences(PreferenceStore* store);
     static void SetAnalytics(AnalyticsClient* client);
+    static void SetAudio(AudioOutput* output);
 
     // Frame rate the runner aims for; game settings may change it.
     static int targetFrameRate;
