@@ -1,8 +1,18 @@
-// Frame cost of a scene of 1,000 objects with one updating component each, and whether a
-// steady-state frame allocates. Global operator new is replaced to count allocations; the
-// count over the timed frames, divided by the frames, is reported as allocs_per_frame
-// (it should be 0).
+// Frame cost, and whether a steady-state frame allocates, of: 1,000 objects with one updating
+// component each (the baseline); the default scene; and a world scene of walking navigation
+// agents at 1x, 4x and 16x, beside a baseline that moves as many objects by hand in straight
+// lines. Global operator new is replaced to count allocations; the count over the timed frames,
+// divided by the frames, is reported as allocs_per_frame (it should be 0).
+#include "app/GameModule.h"
+#include "economy/Bank.h"
+#include "engine/AssetLibrary.h"
 #include "engine/Component.h"
+#include "engine/Log.h"
+#include "engine/MemoryPreferenceStore.h"
+#include "engine/NavMesh.h"
+#include "engine/NavMeshAgent.h"
+#include "engine/Platform.h"
+#include "engine/SceneLoader.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
@@ -12,8 +22,12 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 std::atomic<std::uint64_t> gAllocations{0};
@@ -103,6 +117,24 @@ private:
 constexpr int kObjects = 1000;
 constexpr float kFrame = 1.0f / 60.0f;
 
+// Steps `world` through the timed frames, counting allocations around each frame only, so
+// that the benchmark library's own bookkeeping (which allocates now and then between batches)
+// is not charged to the frame.
+void TimeFrames(benchmark::State& state, engine::World& world, std::uint64_t setupAllocations) {
+    // Shows that the counter sees allocations at all: building a scene makes thousands.
+    state.counters["setup_allocs"] = static_cast<double>(setupAllocations);
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
+        world.Step(kFrame);
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
 template <class C> void Frames(benchmark::State& state) {
     const std::uint64_t atStart = gAllocations.load();
     engine::World world;
@@ -112,24 +144,7 @@ template <class C> void Frames(benchmark::State& state) {
     }
     for (int i = 0; i < 10; ++i) // warm-up: Start, first routine waits, buffers grown
         world.Step(kFrame);
-
-    const std::uint64_t built = gAllocations.load();
-    // Shows that the counter sees allocations at all: building the scene makes thousands.
-    state.counters["setup_allocs"] = static_cast<double>(built - atStart);
-
-    // Counted around each frame only, so that the benchmark library's own bookkeeping
-    // (which allocates now and then between batches) is not charged to the frame.
-    std::uint64_t allocations = 0;
-    for (auto _ : state) {
-        const std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
-        world.Step(kFrame);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
-    }
-
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    TimeFrames(state, world, gAllocations.load() - atStart);
     state.counters["objects"] = kObjects;
 }
 
@@ -140,9 +155,189 @@ void BM_Frame1000UpdatesAndRoutines(benchmark::State& state) {
     Frames<TickingSpinner>(state);
 }
 
+// Drops log lines so the figure is the game's, not the terminal's.
+class NullSink : public engine::LogSink {
+public:
+    void Write(engine::LogLevel, std::string_view, const engine::Object*) override {}
+};
+
+// The game's own content, ten seconds into play (workshops working, loaders hauling, saves).
+void BM_FrameDefaultScene(benchmark::State& state) {
+    NullSink sink;
+    engine::LogSink* previousSink = engine::SetLogSink(&sink);
+    engine::MemoryPreferenceStore store;
+    engine::Platform::SetPreferences(&store);
+    Bank::ResetInstance();
+    {
+        const std::uint64_t atStart = gAllocations.load();
+        engine::World world;
+        engine::AssetLibrary assets;
+        const auto scene =
+            std::filesystem::path(__FILE__).parent_path().parent_path() / "assets" / "main_scene.json";
+        engine::SceneLoader::LoadFile(world, assets, scene);
+        for (int i = 0; i < 600; ++i)
+            world.Step(kFrame);
+        TimeFrames(state, world, gAllocations.load() - atStart);
+        state.counters["objects"] = static_cast<double>(world.objectCount());
+    }
+    Bank::ResetInstance();
+    engine::Platform::SetPreferences(nullptr);
+    engine::SetLogSink(previousSink);
+}
+
+// --- the world scene ----------------------------------------------------------------------
+
+// Ground: a grid of 4 x 4 unit cells with a hole in every fourth cell of every fourth row, so
+// that many straight lines cross a hole and paths bend around it.
+constexpr int kCells = 20;
+constexpr float kCell = 4.0f;
+bool IsHole(int i, int j) {
+    return i % 4 == 2 && j % 4 == 2;
+}
+std::vector<engine::NavPolygon> Ground() {
+    std::vector<engine::NavPolygon> polygons;
+    for (int i = 0; i < kCells; ++i)
+        for (int j = 0; j < kCells; ++j)
+            if (!IsHole(i, j)) {
+                const float x = static_cast<float>(i) * kCell, z = static_cast<float>(j) * kCell;
+                polygons.push_back({{{x, z}, {x + kCell, z}, {x + kCell, z + kCell}, {x, z + kCell}}});
+            }
+    return polygons;
+}
+// Destinations: the middles of walkable cells, in a fixed scrambled order.
+std::vector<glm::vec3> Destinations() {
+    std::vector<glm::vec3> points;
+    std::uint32_t seed = 12345;
+    while (points.size() < 97) {
+        seed = seed * 1664525u + 1013904223u;
+        const int i = static_cast<int>((seed >> 8) % kCells), j = static_cast<int>((seed >> 20) % kCells);
+        if (!IsHole(i, j))
+            points.emplace_back((static_cast<float>(i) + 0.5f) * kCell, 0,
+                                (static_cast<float>(j) + 0.5f) * kCell);
+    }
+    return points;
+}
+
+// Walks from destination to destination for ever, the way a robot goes from pile to pile.
+class Walker : public engine::Component {
+public:
+    const std::vector<glm::vec3>* points = nullptr;
+    std::size_t next = 0;
+    long arrivals = 0;
+    void Start() override { Go(); }
+    void Update() override {
+        if (!agent_->pathPending() && agent_->remainingDistance() <= agent_->stoppingDistance) {
+            ++arrivals;
+            Go();
+        }
+    }
+
+private:
+    void Go() {
+        agent_ = GetComponent<engine::NavMeshAgent>();
+        agent_->SetDestination((*points)[next]);
+        next = (next + 1) % points->size();
+    }
+    engine::NavMeshAgent* agent_ = nullptr;
+};
+
+// The baseline: the same walk in straight lines, moved by hand (no ground, no paths).
+class StraightWalker : public engine::Component {
+public:
+    const std::vector<glm::vec3>* points = nullptr;
+    std::size_t next = 0;
+    long arrivals = 0;
+    float speed = 3.5f;
+    void Update() override {
+        const glm::vec3 at = transform().position();
+        const glm::vec3 to = (*points)[next];
+        const glm::vec3 d = to - at;
+        const float length = glm::length(d);
+        const float step = speed * time().deltaTime;
+        if (length <= step) {
+            transform().SetPosition(to);
+            ++arrivals;
+            next = (next + 1) % points->size();
+        } else {
+            transform().SetPosition(at + d * (step / length));
+        }
+    }
+};
+
+constexpr int kAgents = 200;
+
+struct WorldScene {
+    std::vector<glm::vec3> points = Destinations();
+    std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+    std::vector<const long*> arrivals;
+
+    WorldScene(int scale, bool navigation) {
+        if (navigation)
+            world->CreateObject("Ground").AddComponent<engine::NavMesh>().SetPolygons(Ground());
+        for (int k = 0; k < kAgents * scale; ++k) {
+            engine::SceneObject& object = world->CreateObject("Agent" + std::to_string(k));
+            object.transform().SetPosition(points[static_cast<std::size_t>(k) % points.size()]);
+            const std::size_t first = static_cast<std::size_t>(k + 1) % points.size();
+            if (navigation) {
+                object.AddComponent<engine::NavMeshAgent>();
+                arrivals.push_back(&object
+                                        .AddComponentWith<Walker>([&](Walker& w) {
+                                            w.points = &points;
+                                            w.next = first;
+                                        })
+                                        .arrivals);
+            } else {
+                arrivals.push_back(&object
+                                        .AddComponentWith<StraightWalker>([&](StraightWalker& w) {
+                                            w.points = &points;
+                                            w.next = first;
+                                        })
+                                        .arrivals);
+            }
+        }
+    }
+    long Arrivals() const {
+        long sum = 0;
+        for (const long* a : arrivals)
+            sum += *a;
+        return sum;
+    }
+};
+
+void WorldFrames(benchmark::State& state, bool navigation) {
+    const int scale = static_cast<int>(state.range(0));
+    const std::uint64_t atStart = gAllocations.load();
+    WorldScene scene(scale, navigation);
+    // Long enough for every agent to have planned and arrived a few times, so buffers are grown.
+    for (int i = 0; i < 1800; ++i)
+        scene.world->Step(kFrame);
+    const long before = scene.Arrivals();
+    TimeFrames(state, *scene.world, gAllocations.load() - atStart);
+    state.counters["agents"] = kAgents * scale;
+    state.counters["arrivals"] = static_cast<double>(scene.Arrivals() - before);
+}
+
+void BM_FrameAgents(benchmark::State& state) {
+    WorldFrames(state, true);
+}
+void BM_FrameAgentsBaseline(benchmark::State& state) {
+    WorldFrames(state, false);
+}
+
 } // namespace
 
 BENCHMARK(BM_Frame1000Updates)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame1000UpdatesAndRoutines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameDefaultScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameAgentsBaseline)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameAgents)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RegisterGameTypes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

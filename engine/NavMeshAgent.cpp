@@ -13,6 +13,10 @@
 
 namespace engine {
 
+namespace {
+constexpr std::size_t kReservedCorners = 16;
+} // namespace
+
 void NavMeshAgent::Reflect(FieldList<NavMeshAgent>& f) {
     f.Add("speed", &NavMeshAgent::speed).Add("stoppingDistance", &NavMeshAgent::stoppingDistance);
 }
@@ -77,6 +81,10 @@ std::vector<glm::vec3> NavMeshAgent::pathCorners() const {
 
 void NavMeshAgent::Plan(NavGraph& graph) {
     pending_ = false;
+    // Room for the usual path from the first plan on, so walking from target to target does
+    // not grow the buffer path after path.
+    if (corners_.capacity() < kReservedCorners)
+        corners_.reserve(kReservedCorners);
     const glm::vec3 position = transform().position();
     status_ = graph.FindPath({position.x, position.z}, {destination_.x, destination_.z}, corners_);
     next_ = 0; // the first corner is the start itself (or the ground's edge, when standing off it)
