@@ -3,6 +3,7 @@
 #include "engine/AudioTypes.h"
 #include "engine/NavigationTypes.h"
 #include "engine/VisualTypes.h"
+#include "engine/WorldTypes.h"
 
 #include "core/CoreTypes.h"
 #include "economy/EconomyTypes.h"
@@ -14,6 +15,7 @@ void RegisterGameTypes() {
     engine::RegisterVisualTypes();
     engine::RegisterNavigationTypes();
     engine::RegisterAudioTypes();
+    engine::RegisterWorldTypes();
     RegisterCoreTypes();
     RegisterEconomyTypes();
     RegisterProductionTypes();

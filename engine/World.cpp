@@ -265,6 +265,7 @@ void World::Step(float seconds) {
     time_.unscaledTime += seconds;
     ++time_.frameCount;
 
+    input_.Update();
     // Input: actions queued while running belong to the next frame.
     inputRunning_.swap(inputQueue_);
     for (auto& action : inputRunning_)

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Input.h"
 #include "engine/Routine.h"
 #include "engine/Time.h"
 
@@ -52,6 +53,10 @@ public:
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
+
+    // This frame's touches; feed raw events through input().source().
+    Input& input() { return input_; }
+    const Input& input() const { return input_; }
 
     // Pointer input for the next frame's input phase: calls the matching callback of every
     // active, enabled component of the object.
@@ -147,6 +152,7 @@ private:
     template <class F> void Guarded(F&& f);
 
     Time time_;
+    Input input_;
     std::vector<std::unique_ptr<SceneObject>> objects_; // creation order
     std::vector<Component*> components_;                // creation order; nullptr once destroyed
     std::vector<Component*> pendingStart_;

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+
+// Registers the runtime's camera and physics types: Camera, BoxCollider, SphereCollider.
+// Call once before loading scenes that use them; calling again is harmless.
+void RegisterWorldTypes();
+
+} // namespace engine
