@@ -9,6 +9,7 @@
 #include "economy/EconomyTypes.h"
 #include "production/ProductionTypes.h"
 #include "production/WorkshopTypes.h"
+#include "robots/RobotsTypes.h"
 
 // Each subsystem lists its own types; add a subsystem's call here when it gains types.
 void RegisterGameTypes() {
@@ -20,4 +21,5 @@ void RegisterGameTypes() {
     RegisterEconomyTypes();
     RegisterProductionTypes();
     RegisterWorkshopTypes();
+    RegisterRobotsTypes();
 }
