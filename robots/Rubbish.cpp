@@ -1,7 +1,7 @@
 #include "robots/Rubbish.h"
 
+#include "core/BigNumberField.h"
 #include "economy/Bank.h"
-#include "economy/BigNumberField.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/SceneObject.h"
