@@ -44,6 +44,7 @@ std::string Options::Usage() {
            "                   (without it the game runs in real time until interrupted)\n"
            "  --fps N          frames per second of the simulation (default 60)\n"
            "  --status N       seconds of game time between status lines (default 5)\n"
+           "  --input FILE     play the timed touch, mouse and wheel events of FILE (a JSON array)\n"
            "  --verbose        print the game's diagnostic log (default: warnings and errors only)\n"
            "  --help           show this text\n";
 }
@@ -66,6 +67,8 @@ Options Options::Parse(const std::vector<std::string>& args) {
             o.verbose = true;
         } else if (a == "--save") {
             o.save = value();
+        } else if (a == "--input") {
+            o.input = value();
         } else if (a == "--seconds") {
             o.seconds = ParseNumber(a, value());
         } else if (a == "--fps") {

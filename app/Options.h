@@ -8,6 +8,7 @@
 struct Options {
     std::filesystem::path scene;
     std::filesystem::path save;
+    std::filesystem::path input;   // timed input events to play (engine::InputScript); empty: none
     std::optional<double> seconds; // simulate this much game time as fast as possible, then stop
     int fps = 60;
     double statusEvery = 5; // seconds of game time between status lines

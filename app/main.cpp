@@ -2,6 +2,7 @@
 #include "app/Options.h"
 
 #include "engine/AssetLibrary.h"
+#include "engine/InputScript.h"
 #include "engine/LoadError.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -79,7 +80,10 @@ int main(int argc, char** argv) {
     {
         engine::World world;
         engine::AssetLibrary assets;
+        engine::InputScript script;
         try {
+            if (!options.input.empty())
+                script = engine::InputScript::LoadFile(options.input);
             engine::SceneLoader::LoadFile(world, assets, options.scene);
         } catch (const engine::LoadError& e) {
             std::cerr << "idlegame: " << e.what() << "\n";
@@ -100,6 +104,8 @@ int main(int argc, char** argv) {
             while (!stopRequested) {
                 if (options.seconds && world.time().time + 1e-9 >= *options.seconds)
                     break;
+                // Events are due in the frame whose end reaches their time.
+                script.Feed(world.input().source(), world.time().unscaledTime + frame + 1e-9);
                 world.Step(frame);
                 if (options.statusEvery > 0 && world.time().time + 1e-9 >= nextStatus) {
                     std::cout << "t=" << world.time().time

@@ -114,6 +114,17 @@ public:
              [member](const T& obj) { return FieldCodec<V>::Write(obj.*member); }});
         return *this;
     }
+    // Like Add; `check` then sees the value read and refuses it by throwing (the loader's
+    // message names the field).
+    template <class V, class Check> FieldList& Add(std::string name, V T::*member, Check check) {
+        Add(std::move(name), member);
+        fields_.back().read = [member, check, read = std::move(fields_.back().read)](T& obj, const Json& j,
+                                                                                     LoadContext& ctx) {
+            read(obj, j, ctx);
+            check(static_cast<const V&>(obj.*member));
+        };
+        return *this;
+    }
     // Takes over the fields a base class registers.
     template <class B> FieldList& Inherit() {
         static_assert(std::is_base_of_v<B, T>);

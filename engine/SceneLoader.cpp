@@ -5,6 +5,7 @@
 #include "engine/Reflection.h"
 #include "engine/World.h"
 
+#include <algorithm>
 #include <fstream>
 #include <list>
 #include <set>
@@ -237,7 +238,10 @@ void BuildObject(const Json& j, Transform* parent, const std::string& templateId
     member("layer", [&](const Json& v) {
         std::string layer;
         FieldCodec<std::string>::Read(layer, v, ctx);
-        object.SetLayer(world.LayerFromName(layer));
+        const int index = world.NameToLayer(layer);
+        if (index < 0)
+            ctx.Fail("unknown layer '" + layer + "'");
+        object.SetLayer(index);
     });
     member("position", [&](const Json& v) {
         glm::vec3 p;
@@ -306,7 +310,30 @@ void Load(World& world, AssetLibrary& library, const Json& scene, const std::str
     At(ctx, fileName, "");
     if (!scene.is_object())
         ctx.Fail("a scene file must be a JSON object");
-    RequireOnly(scene, {"assets", "templates", "objects"}, ctx, "scene");
+    RequireOnly(scene, {"layers", "assets", "templates", "objects"}, ctx, "scene");
+
+    // The layer names objects may use. Checked whole before any is named.
+    if (scene.contains("layers")) {
+        const Json& list = scene["layers"];
+        ctx.field = "layers";
+        if (!list.is_array())
+            ctx.Fail("expected an array of layer names");
+        std::vector<std::string> names;
+        std::size_t fresh = 0;
+        for (const Json& name : list) {
+            if (!name.is_string() || name.get<std::string>().empty())
+                ctx.Fail("expected non-empty layer names, found " + name.dump());
+            names.push_back(name.get<std::string>());
+            if (world.NameToLayer(names.back()) < 0 &&
+                std::find(names.begin(), names.end() - 1, names.back()) == names.end() - 1)
+                ++fresh;
+        }
+        if (world.layerCount() + fresh > static_cast<std::size_t>(World::kMaxLayers))
+            ctx.Fail("more than " + std::to_string(World::kMaxLayers) + " layers");
+        for (const std::string& name : names)
+            world.LayerFromName(name);
+        ctx.field.clear();
+    }
 
     // Assets: inline definitions and referenced files, all staged before anything is kept.
     AssetStage assets(ctx);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace engine {
@@ -258,6 +260,10 @@ void World::AddLateSystem(std::function<void()> system) {
     lateSystems_.push_back(std::move(system));
 }
 
+void World::AddInputSystem(std::function<void()> system) {
+    inputSystems_.push_back(std::move(system));
+}
+
 void World::Step(float seconds) {
     time_.unscaledDeltaTime = seconds;
     time_.deltaTime = seconds * time_.timeScale;
@@ -266,6 +272,8 @@ void World::Step(float seconds) {
     ++time_.frameCount;
 
     input_.Update();
+    for (std::size_t i = 0, n = inputSystems_.size(); i < n; ++i)
+        Guarded([this, i] { inputSystems_[i](); });
     // Input: actions queued while running belong to the next frame.
     inputRunning_.swap(inputQueue_);
     for (auto& action : inputRunning_)
@@ -572,11 +580,18 @@ SceneObject* World::Find(std::string_view path) const {
 }
 
 int World::LayerFromName(const std::string& name) {
-    auto it = std::find(layerNames_.begin(), layerNames_.end(), name);
-    if (it != layerNames_.end())
-        return static_cast<int>(it - layerNames_.begin());
+    if (const int known = NameToLayer(name); known >= 0)
+        return known;
+    if (layerNames_.size() >= static_cast<std::size_t>(kMaxLayers))
+        throw std::length_error("cannot name layer '" + name + "': all " + std::to_string(kMaxLayers) +
+                                " layers are named");
     layerNames_.push_back(name);
     return static_cast<int>(layerNames_.size() - 1);
+}
+
+int World::NameToLayer(const std::string& name) const {
+    auto it = std::find(layerNames_.begin(), layerNames_.end(), name);
+    return it != layerNames_.end() ? static_cast<int>(it - layerNames_.begin()) : -1;
 }
 
 const std::string& World::LayerName(int layer) const {

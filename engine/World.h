@@ -65,6 +65,9 @@ public:
     void QueueInput(std::function<void()> action);
     // Called once per frame after routines, before destruction (trigger detection lives here).
     void AddLateSystem(std::function<void()> system);
+    // Called once per frame in the input phase, right after the touches are built and before
+    // queued input actions (pointer routing lives here).
+    void AddInputSystem(std::function<void()> system);
 
     // All live components of a type, in creation order.
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
@@ -76,8 +79,15 @@ public:
     SceneObject* Find(std::string_view path) const;
     std::vector<SceneObject*> rootObjects() const;
 
+    // Layer masks have one bit per layer, so a world names at most this many.
+    static constexpr int kMaxLayers = 32;
+    // The layer of a name, naming a new one when it is unknown; throws std::length_error
+    // when all kMaxLayers are named.
     int LayerFromName(const std::string& name);
+    // The layer of a name, or -1 when the world does not know it.
+    int NameToLayer(const std::string& name) const;
     const std::string& LayerName(int layer) const;
+    std::size_t layerCount() const { return layerNames_.size(); }
 
     // Scene loading and instantiation build whole trees before any of it runs. Inside a
     // construction scope, adding components and activating objects runs no lifecycle hook;
@@ -168,6 +178,7 @@ private:
     std::vector<std::function<void()>> inputQueue_;
     std::vector<std::function<void()>> inputRunning_;
     std::vector<std::function<void()>> lateSystems_;
+    std::vector<std::function<void()>> inputSystems_;
     std::unordered_map<std::string, SceneObject*> templates_;
     std::vector<std::string> layerNames_;
     ConstructionScope* construction_ = nullptr;

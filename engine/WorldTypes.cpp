@@ -1,6 +1,7 @@
 #include "engine/WorldTypes.h"
 
 #include "engine/Camera.h"
+#include "engine/Collider.h"
 #include "engine/Reflection.h"
 
 namespace engine {
@@ -8,6 +9,9 @@ namespace engine {
 void RegisterWorldTypes() {
     TypeRegistry& registry = TypeRegistry::Instance();
     registry.RegisterComponent<Camera>("Camera");
+    registry.RegisterComponent<BoxCollider>("BoxCollider");
+    registry.RegisterComponent<SphereCollider>("SphereCollider");
+    registry.RegisterComponent<IgnoreOwnTriggers>("IgnoreOwnTriggers");
 }
 
 } // namespace engine
