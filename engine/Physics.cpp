@@ -52,7 +52,8 @@ void Physics::Register(Collider& collider) {
     collider.physics_ = this;
     collider.registration_ = nextRegistration_++;
     colliders_.push_back(&collider);
-    entriesDirty_ = true;
+    // Joins the sweep list at the end; the next sort moves it into place in one pass.
+    entries_.push_back({&collider, {}});
 }
 
 void Physics::Unregister(Collider& collider) {
@@ -60,7 +61,7 @@ void Physics::Unregister(Collider& collider) {
         return;
     collider.physics_ = nullptr;
     std::erase(colliders_, &collider);
-    entriesDirty_ = true;
+    std::erase_if(entries_, [&](const Entry& e) { return e.collider == &collider; });
     // Its overlaps end now, while both sides can still hear it (a destroyed object is freed
     // right after). Taken out first, so that a handler cannot reach them again.
     std::vector<Contact> ended;
@@ -130,20 +131,13 @@ void Physics::SendBoth(TriggerPhase phase, const Contact& c) {
 }
 
 void Physics::DetectTriggers() {
-    if (entriesDirty_) {
-        entries_.clear();
-        for (Collider* c : colliders_)
-            entries_.push_back({c, {}});
-        entriesDirty_ = false;
-    }
-    bool anyTrigger = false;
-    for (Entry& e : entries_) {
-        e.bounds = e.collider->bounds();
-        anyTrigger = anyTrigger || e.collider->isTrigger;
-    }
-
+    // Without any trigger there is nothing to find; bounds are not even computed.
+    const bool anyTrigger =
+        std::any_of(colliders_.begin(), colliders_.end(), [](const Collider* c) { return c->isTrigger; });
     found_.clear();
     if (anyTrigger) {
+        for (Entry& e : entries_)
+            e.bounds = e.collider->bounds();
         // Sweep along x. Objects move little between frames, so the order from the last frame
         // is nearly right and an insertion sort costs about one pass.
         for (std::size_t i = 1; i < entries_.size(); ++i)

@@ -74,8 +74,7 @@ private:
     std::vector<Collider*> colliders_; // in registration order
     std::uint64_t nextRegistration_ = 1;
     // Trigger detection buffers, kept between frames.
-    std::vector<Entry> entries_; // sorted by bounds.min.x
-    bool entriesDirty_ = true;
+    std::vector<Entry> entries_;    // the colliders again, sorted by bounds.min.x at each detection
     std::vector<Contact> contacts_; // overlapping since the last detection, sorted
     std::vector<Contact> found_;
     std::vector<TriggerEvent> events_;

@@ -83,6 +83,43 @@ TEST_F(PhysicsFixture, RaycastHitsTurnedAndScaledBoxes) {
     EXPECT_FALSE(physics.Raycast({{2.1f, 0, 0}, {0, 0, 1}}, hit));
 }
 
+TEST_F(PhysicsFixture, OverlapTestsFollowTheShapesNotTheirBoundingBoxes) {
+    struct Case {
+        const char* name;
+        bool sphereA, sphereB;
+        glm::vec3 offset; // of B from A
+        float turnB;      // degrees about y
+        bool overlaps;
+    };
+    // Unit boxes and spheres of radius 0.5.
+    const std::vector<Case> cases = {
+        {"boxes side by side", false, false, {0.99f, 0, 0}, 0, true},
+        {"boxes apart", false, false, {1.01f, 0, 0}, 0, false},
+        // A diamond whose bounding box reaches into A, its tip still clear of A's face.
+        {"turned box short of the face", false, false, {1.2f, 0, 0.6f}, 45, false},
+        {"turned box tip inside", false, false, {1.2f, 0, 0}, 45, true},
+        {"spheres touching", true, true, {0.99f, 0, 0}, 0, true},
+        {"sphere by a box corner", true, false, {0.9f, 0.9f, 0}, 0, false},
+        {"sphere on a box face", true, false, {0.95f, 0.2f, 0}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        auto make = [&](bool sphere, glm::vec3 at, float turn) -> Collider& {
+            SceneObject& o = w.CreateObject("O");
+            o.transform().SetPosition(at);
+            o.transform().SetEulerAngles({0, turn, 0});
+            if (sphere)
+                return o.AddComponent<SphereCollider>();
+            return o.AddComponent<BoxCollider>();
+        };
+        Collider& a = make(c.sphereA, {0, 0, 0}, 0);
+        Collider& b = make(c.sphereB, c.offset, c.turnB);
+        EXPECT_EQ(a.Overlaps(b), c.overlaps);
+        EXPECT_EQ(b.Overlaps(a), c.overlaps);
+    }
+}
+
 TEST(LayerNames, AWorldNamesAtMost32Layers) {
     World world;
     EXPECT_EQ(world.NameToLayer("Default"), 0);
