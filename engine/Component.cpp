@@ -39,16 +39,19 @@ void Component::SetEnabled(bool enabled) {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    return world().StartRoutine(*this, std::move(routine));
+    return world().StartRoutine(*this, std::move(routine), RoutineLifetime::WhileEnabled);
+}
+RoutineHandle Component::StartRoutineUntilDestroyed(Routine routine) {
+    return world().StartRoutine(*this, std::move(routine), RoutineLifetime::UntilDestroyed);
 }
 void Component::StopRoutine(RoutineHandle handle) {
-    world().StopRoutine(handle);
+    world().routines_.Stop(handle);
 }
 void Component::StopAllRoutines() {
-    world().StopRoutinesOf(*this);
+    world().routines_.StopAllOf(*this);
 }
 bool Component::IsRoutineRunning(RoutineHandle handle) const {
-    return world().IsRoutineRunning(handle);
+    return world().routines_.IsRunning(handle);
 }
 
 const std::string& Component::typeName() const {

@@ -40,6 +40,10 @@ public:
     // Update. It ends when it returns, when stopped, or when this component is disabled,
     // destroyed or its object deactivated.
     RoutineHandle StartRoutine(Routine routine);
+    // The same, for a move that must finish even when this component is switched off meanwhile:
+    // neither disabling it nor deactivating its object ends the routine, only a stop or the
+    // destruction of the component (alone or with its object). It must be started while active.
+    RoutineHandle StartRoutineUntilDestroyed(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
     bool IsRoutineRunning(RoutineHandle handle) const;
@@ -76,6 +80,7 @@ protected:
 private:
     friend class SceneObject;
     friend class World;
+    friend class DestroyQueue;
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

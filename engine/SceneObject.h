@@ -103,6 +103,7 @@ public:
 
 private:
     friend class World;
+    friend class DestroyQueue;
     SceneObject(World& world, std::string name, bool isTemplate);
     // Depth-first walk; the visitor returns false to stop. Skips inactive subtrees unless asked.
     void Visit(bool includeInactive, const std::function<bool(const SceneObject&)>& visitor) const;

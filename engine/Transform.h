@@ -67,6 +67,7 @@ public:
 
 private:
     friend class World;
+    friend class DestroyQueue;
     friend class SceneObject;
     void DetachFromParent();
 

@@ -1,5 +1,6 @@
 #include "engine/World.h"
 
+#include "engine/GameCode.h"
 #include "engine/Log.h"
 #include "engine/PointerEvent.h"
 #include "engine/Ref.h"
@@ -19,9 +20,6 @@ std::vector<World*>& LiveWorlds() {
     static std::vector<World*> worlds;
     return worlds;
 }
-// Tolerance for timed waits: frame times add up in floating point, and a routine asked to
-// wait 1 s at 60 frames per second must not slip to the 61st frame.
-constexpr double kWaitEpsilon = 1e-6;
 } // namespace
 
 World::World() : layerNames_{"Default"} {
@@ -36,19 +34,14 @@ World::~World() {
     const std::size_t count = components_.size();
     for (std::size_t i = count; i-- > 0;)
         if (Component* c = components_[i]; c && c->enabledCalled_)
-            Guarded(*c, [c] {
+            RunGameCode(c, [c] {
                 c->enabledCalled_ = false;
                 c->OnDisable();
             });
     for (std::size_t i = count; i-- > 0;)
         if (Component* c = components_[i]; c && c->awoken_)
-            Guarded(*c, [c] { c->OnDestroy(); });
-    // A routine's locals may start routines as they are destroyed; those go too.
-    inRoutinePass_ = true;
-    for (std::size_t i = 0; i < routines_.size(); ++i)
-        if (routines_[i].handle)
-            std::exchange(routines_[i].handle, {}).destroy();
-    routines_.clear();
+            RunGameCode(c, [c] { c->OnDestroy(); });
+    routines_.Clear();
     objects_.clear();
     std::erase(LiveWorlds(), this);
 }
@@ -56,26 +49,6 @@ World::~World() {
 World* World::current() {
     const auto& worlds = LiveWorlds();
     return worlds.empty() ? nullptr : worlds.back();
-}
-
-template <class F> void World::Guarded(Component& component, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        LogError(e.what(), &component);
-    } catch (...) {
-        LogError("unknown exception", &component);
-    }
-}
-
-template <class F> void World::Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        LogError(e.what());
-    } catch (...) {
-        LogError("unknown exception");
-    }
 }
 
 SceneObject& World::MakeObject(std::string name, Transform* parent, bool isTemplate) {
@@ -137,23 +110,23 @@ void World::ActivateComponent(Component& c) {
     if (!c.awoken_) {
         c.awoken_ = true;
         pendingStart_.push_back(&c);
-        Guarded(c, [&c] { c.Awake(); });
+        RunGameCode(&c, [&c] { c.Awake(); });
         // Awake may have deactivated the object or disabled the component.
         if (!c.sceneObject().activeInHierarchy() || c.destroyed_)
             return;
     }
     if (c.enabled_ && !c.enabledCalled_) {
         c.enabledCalled_ = true;
-        Guarded(c, [&c] { c.OnEnable(); });
+        RunGameCode(&c, [&c] { c.OnEnable(); });
     }
 }
 
 void World::DeactivateComponent(Component& c) {
     if (c.enabledCalled_) {
         c.enabledCalled_ = false;
-        Guarded(c, [&c] { c.OnDisable(); });
+        RunGameCode(&c, [&c] { c.OnDisable(); });
     }
-    StopRoutinesOf(c);
+    routines_.StopForDisable(c);
 }
 
 void World::WakeObject(SceneObject& object) {
@@ -203,23 +176,11 @@ void World::OnActiveChanged(SceneObject& root, bool wasActive) {
 }
 
 void World::Destroy(SceneObject& object) {
-    if (object.pendingDestroy_)
-        return;
-    object.pendingDestroy_ = true;
-    destroyQueue_.push_back({&object, object.lifeToken()});
+    destroyQueue_.Add(object);
 }
 
 void World::Destroy(Component& component) {
-    if (&component == component.sceneObject().transform_) {
-        Destroy(component.sceneObject());
-        return;
-    }
-    // A component of an object already on its way out goes with it; queuing it as well would
-    // leave the queue pointing at freed memory once the object is gone.
-    if (component.destroyed_ || component.pendingDestroy_ || component.sceneObject().pendingDestroy_)
-        return;
-    component.pendingDestroy_ = true;
-    componentDestroyQueue_.push_back({&component, component.lifeToken()});
+    destroyQueue_.Add(component);
 }
 
 void World::QueuePointer(SceneObject& target, PointerPhase phase, const PointerEvent& event) {
@@ -232,7 +193,7 @@ void World::QueuePointer(SceneObject& target, PointerPhase phase, const PointerE
             Component& c = *o->components_[i];
             if (!c.isActiveAndEnabled())
                 continue;
-            Guarded(c, [&] {
+            RunGameCode(&c, [&] {
                 switch (phase) {
                 case PointerPhase::Down:
                     c.OnPointerDown(event);
@@ -277,7 +238,7 @@ void World::Step(float seconds) {
     // Input: actions queued while running belong to the next frame.
     inputRunning_.swap(inputQueue_);
     for (auto& action : inputRunning_)
-        Guarded([&action] { action(); });
+        RunGameCode(nullptr, [&action] { action(); });
     inputRunning_.clear();
 
     // Start of components made before this frame; those not yet active wait for their turn.
@@ -293,7 +254,7 @@ void World::Step(float seconds) {
             if (!c || c->started_ || !c->isActiveAndEnabled())
                 continue;
             c->started_ = true;
-            Guarded(*c, [c] { c->Start(); });
+            RunGameCode(c, [c] { c->Start(); });
         }
         std::erase_if(pendingStart_, [](Component* c) { return !c || c->started_; });
     }
@@ -302,29 +263,29 @@ void World::Step(float seconds) {
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
         if (c && c->started_ && c->isActiveAndEnabled())
-            Guarded(*c, [c] { c->Update(); });
+            RunGameCode(c, [c] { c->Update(); });
     }
 
-    RunRoutines();
+    routines_.Run();
 
     // Index loop: a system may add another, which first runs next frame.
     const std::size_t systems = lateSystems_.size();
     for (std::size_t i = 0; i < systems; ++i)
-        Guarded([this, i] { lateSystems_[i](); });
+        RunGameCode(nullptr, [this, i] { lateSystems_[i](); });
 
-    RunEndOfFrameDestruction();
+    destroyQueue_.Run();
 }
 
 void World::SetApplicationPaused(bool paused) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i)
         if (Component* c = components_[i]; c && c->isActiveAndEnabled())
-            Guarded(*c, [c, paused] { c->OnApplicationPause(paused); });
+            RunGameCode(c, [c, paused] { c->OnApplicationPause(paused); });
 }
 
 // --- routines -------------------------------------------------------------------------------
 
-RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
+RoutineHandle World::StartRoutine(Component& owner, Routine routine, RoutineLifetime lifetime) {
     Routine::Handle handle = routine.Release();
     if (!handle)
         return 0;
@@ -334,224 +295,26 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
         handle.destroy();
         return 0;
     }
-    RoutineEntry entry{++nextRoutineId_, &owner, handle, time_.frameCount, 0};
-    const RoutineHandle id = entry.id;
-    if (!Resume(entry))
-        return id;
-    routines_.push_back(entry);
-    return id;
-}
-
-void World::ArmWait(RoutineEntry& entry) {
-    entry.suspendedAtFrame = time_.frameCount;
-    const RoutineWait& wait = entry.handle.promise().wait;
-    if (wait.kind == RoutineWait::Kind::GameSeconds)
-        entry.wakeTime = time_.time + wait.seconds;
-    else if (wait.kind == RoutineWait::Kind::RealSeconds)
-        entry.wakeTime = time_.unscaledTime + wait.seconds;
-}
-
-bool World::Resume(RoutineEntry& entry) {
-    // A routine may stop itself, its component or the routine that started it while it runs;
-    // those stops are noted on the running list, and the frame is freed only once it has
-    // suspended again.
-    const std::size_t slot = running_.size();
-    running_.push_back({entry.id, entry.owner, false});
-    entry.handle.resume();
-    const bool stopped = running_[slot].stop;
-    auto& promise = entry.handle.promise();
-    if (promise.error) {
-        try {
-            std::rethrow_exception(promise.error);
-        } catch (const std::exception& e) {
-            LogError(e.what(), entry.owner);
-        } catch (...) {
-            LogError("unknown exception", entry.owner);
-        }
-        promise.error = nullptr;
-    }
-    if (stopped || entry.handle.done()) {
-        // Still listed as running while its locals are destroyed, so a stop aimed at it from
-        // their destructors is only noted.
-        std::exchange(entry.handle, {}).destroy();
-        running_.pop_back();
-        return false;
-    }
-    running_.pop_back();
-    ArmWait(entry);
-    return true;
-}
-
-void World::RunRoutines() {
-    // Routines started during this pass wait for the next frame; stopped ones are nulled and
-    // swept afterwards, so the list is never reshaped under the loop.
-    inRoutinePass_ = true;
-    const std::size_t count = routines_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        RoutineEntry& entry = routines_[i];
-        if (!entry.handle || entry.suspendedAtFrame >= time_.frameCount)
-            continue;
-        const RoutineWait& wait = entry.handle.promise().wait;
-        bool ready = true;
-        switch (wait.kind) {
-        case RoutineWait::Kind::NextFrame:
-            break;
-        case RoutineWait::Kind::GameSeconds:
-            ready = time_.time + kWaitEpsilon >= entry.wakeTime;
-            break;
-        case RoutineWait::Kind::RealSeconds:
-            ready = time_.unscaledTime + kWaitEpsilon >= entry.wakeTime;
-            break;
-        case RoutineWait::Kind::Until: {
-            // The condition is game code: it counts as running, so a stop it makes is only
-            // noted, and it may start routines (the list may move, hence the index below).
-            const Component* owner = entry.owner;
-            running_.push_back({entry.id, owner, false});
-            bool failed = false;
-            try {
-                ready = !wait.until || wait.until();
-            } catch (const std::exception& e) {
-                LogError(e.what(), owner);
-                failed = true;
-            } catch (...) {
-                LogError("unknown exception", owner);
-                failed = true;
-            }
-            const bool stopped = running_.back().stop;
-            running_.pop_back();
-            // The code after the wait relies on the condition, so a failed check ends the routine.
-            if (failed || stopped) {
-                std::exchange(routines_[i].handle, {}).destroy();
-                continue;
-            }
-            break;
-        }
-        }
-        if (!ready)
-            continue;
-        // Copy: resuming may start routines, which can reallocate the list. While it runs the
-        // slot keeps its handle (stops aimed at a running routine are only noted), so the
-        // copy is written back whatever happened.
-        RoutineEntry local = routines_[i];
-        Resume(local);
-        routines_[i] = local;
-    }
-    inRoutinePass_ = false;
-    SweepRoutines();
-}
-
-void World::SweepRoutines() {
-    if (!inRoutinePass_)
-        std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
-}
-
-void World::StopRoutine(RoutineHandle id) {
-    if (id == 0)
-        return;
-    for (auto& r : running_)
-        if (r.id == id) {
-            r.stop = true;
-            return;
-        }
-    // Destroying a frame runs its locals' destructors, which may start or stop routines: the
-    // slot is emptied first and the list is walked by index, unswept, until the end.
-    const bool walking = std::exchange(inRoutinePass_, true);
-    for (std::size_t i = 0; i < routines_.size(); ++i)
-        if (routines_[i].id == id && routines_[i].handle)
-            std::exchange(routines_[i].handle, {}).destroy();
-    inRoutinePass_ = walking;
-    SweepRoutines();
-}
-
-void World::StopRoutinesOf(const Component& owner) {
-    auto isRunning = [this](RoutineHandle id) {
-        return std::any_of(running_.begin(), running_.end(),
-                           [id](const RunningRoutine& r) { return r.id == id; });
-    };
-    for (auto& r : running_)
-        if (r.owner == &owner)
-            r.stop = true;
-    // As in StopRoutine: locals' destructors may change the list while it is walked.
-    const bool walking = std::exchange(inRoutinePass_, true);
-    for (std::size_t i = 0; i < routines_.size(); ++i)
-        if (RoutineEntry& r = routines_[i]; r.owner == &owner && r.handle && !isRunning(r.id))
-            std::exchange(r.handle, {}).destroy();
-    inRoutinePass_ = walking;
-    SweepRoutines();
-}
-
-bool World::IsRoutineRunning(RoutineHandle id) const {
-    for (const auto& r : running_)
-        if (r.id == id)
-            return !r.stop;
-    return std::any_of(routines_.begin(), routines_.end(),
-                       [id](const RoutineEntry& e) { return e.id == id && e.handle; });
+    return routines_.Start(owner, handle, lifetime);
 }
 
 // --- destruction ----------------------------------------------------------------------------
 
-void World::DestroyComponentNow(Component& c) {
-    if (c.enabledCalled_) {
-        c.enabledCalled_ = false;
-        Guarded(c, [&c] { c.OnDisable(); });
-    }
-    if (c.awoken_)
-        Guarded(c, [&c] { c.OnDestroy(); });
-    StopRoutinesOf(c);
-    c.destroyed_ = true;
+void World::ForgetComponent(Component& c) {
     std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
     std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
 }
 
-void World::MarkDestroyed(SceneObject& object) {
-    // The whole tree is marked before any hook runs, so that a hook destroying a component of
-    // a dying ancestor does not queue it (the ancestor frees it anyway).
-    object.pendingDestroy_ = true;
-    for (Transform* child : object.transform_->children())
-        MarkDestroyed(child->sceneObject());
-}
-
-void World::DestroyNow(SceneObject& object) {
-    MarkDestroyed(object);
-    // Children first, then the object itself. Hooks may add components or children to the
-    // dying object; those are destroyed with it, so the loops run until nothing is left.
-    for (;;) {
-        std::vector<Transform*> children = object.transform_->children();
-        for (Transform* child : children)
-            DestroyNow(child->sceneObject());
-        for (std::size_t i = 0; i < object.components_.size(); ++i)
-            if (Component& c = *object.components_[i]; &c != object.transform_ && !c.destroyed_)
-                DestroyComponentNow(c);
-        if (object.transform_->children().empty())
-            break;
-    }
-    object.transform_->DetachFromParent();
-    object.freed_ = true;
+void World::ForgetTemplate(const SceneObject& object) {
     for (auto it = templates_.begin(); it != templates_.end();)
         it = it->second == &object ? templates_.erase(it) : std::next(it);
 }
 
-void World::RunEndOfFrameDestruction() {
-    if (destroyQueue_.empty() && componentDestroyQueue_.empty())
-        return;
-    // Hooks may destroy more; keep going until the queues are drained.
-    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        std::vector<Doomed<Component>> components;
-        components.swap(componentDestroyQueue_);
-        for (const auto& [c, token] : components) {
-            if (token.expired() || c->destroyed_)
-                continue; // its object went first
-            DestroyComponentNow(*c);
-            auto& list = c->sceneObject().components_;
-            std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
-        }
-        std::vector<Doomed<SceneObject>> objects;
-        objects.swap(destroyQueue_);
-        for (const auto& [o, token] : objects)
-            if (!token.expired() && !o->freed_)
-                DestroyNow(*o);
-        std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->freed_; });
-    }
+void World::EraseFreedObjects() {
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->freed_; });
+}
+
+void World::CompactComponentLists() {
     std::erase(components_, nullptr);
 }
 
@@ -631,7 +394,7 @@ void World::ConstructionScope::Discard() {
         o->freed_ = true;
         for (auto& c : o->components_) {
             // A Reset or a codec may have started a routine on it.
-            world_.StopRoutinesOf(*c);
+            world_.routines_.StopAllOf(*c);
             std::replace(world_.components_.begin(), world_.components_.end(), c.get(),
                          static_cast<Component*>(nullptr));
         }

@@ -1,6 +1,8 @@
 #pragma once
+#include "engine/DestroyQueue.h"
 #include "engine/Input.h"
 #include "engine/Routine.h"
+#include "engine/RoutineScheduler.h"
 #include "engine/Time.h"
 
 #include <functional>
@@ -112,27 +114,13 @@ public:
     };
 
     std::size_t objectCount() const { return objects_.size(); }
-    std::size_t routineCount() const { return routines_.size(); }
+    std::size_t routineCount() const { return routines_.count(); }
 
 private:
     friend class SceneObject;
     friend class Component;
     friend class Transform;
-
-    struct RoutineEntry {
-        RoutineHandle id;
-        Component* owner;
-        Routine::Handle handle;
-        std::int64_t suspendedAtFrame;
-        double wakeTime;
-    };
-    // A routine executing right now. Routines nest (one may start another), and a stop aimed
-    // at any of them is only noted: a frame is freed once it has suspended again.
-    struct RunningRoutine {
-        RoutineHandle id;
-        const Component* owner;
-        bool stop;
-    };
+    friend class DestroyQueue;
 
     SceneObject& MakeObject(std::string name, Transform* parent, bool isTemplate);
     void OnAttached(Component& component);
@@ -142,39 +130,23 @@ private:
     void WakeObject(SceneObject& object);
     bool lifecycleSuspended() const { return construction_ != nullptr; }
 
-    RoutineHandle StartRoutine(Component& owner, Routine routine);
-    void StopRoutine(RoutineHandle id);
-    void StopRoutinesOf(const Component& owner);
-    bool IsRoutineRunning(RoutineHandle id) const;
-    // Resumes one routine; false when it has finished (or failed) and must be removed.
-    bool Resume(RoutineEntry& entry);
-    void ArmWait(RoutineEntry& entry);
-    void RunRoutines();
-    // Frees stopped entries unless the routine pass is walking the list.
-    void SweepRoutines();
+    RoutineHandle StartRoutine(Component& owner, Routine routine, RoutineLifetime lifetime);
 
-    void RunEndOfFrameDestruction();
-    void DestroyNow(SceneObject& object);
-    void MarkDestroyed(SceneObject& object);
-    void DestroyComponentNow(Component& component);
-
-    template <class F> void Guarded(Component& component, F&& f);
-    template <class F> void Guarded(F&& f);
+    // Bookkeeping for the destroy queue: a destroyed component leaves the frame's lists (the
+    // slots are emptied now and compacted once the queue is drained), a freed object leaves the
+    // templates and the object list.
+    void ForgetComponent(Component& component);
+    void ForgetTemplate(const SceneObject& object);
+    void EraseFreedObjects();
+    void CompactComponentLists();
 
     Time time_;
     Input input_;
+    RoutineScheduler routines_{time_};
+    DestroyQueue destroyQueue_{*this};
     std::vector<std::unique_ptr<SceneObject>> objects_; // creation order
     std::vector<Component*> components_;                // creation order; nullptr once destroyed
     std::vector<Component*> pendingStart_;
-    std::vector<RoutineEntry> routines_;
-    // Queued for the end of the frame. The life token tells whether a hook has freed the target
-    // in the meantime (for instance with an ancestor destroyed in the same pass).
-    template <class T> struct Doomed {
-        T* target;
-        std::weak_ptr<void> token;
-    };
-    std::vector<Doomed<SceneObject>> destroyQueue_;
-    std::vector<Doomed<Component>> componentDestroyQueue_;
     std::vector<std::function<void()>> inputQueue_;
     std::vector<std::function<void()>> inputRunning_;
     std::vector<std::function<void()>> lateSystems_;
@@ -182,10 +154,7 @@ private:
     std::unordered_map<std::string, SceneObject*> templates_;
     std::vector<std::string> layerNames_;
     ConstructionScope* construction_ = nullptr;
-    RoutineHandle nextRoutineId_ = 0;
     std::uint64_t nextCreationIndex_ = 0;
-    std::vector<RunningRoutine> running_;
-    bool inRoutinePass_ = false;
     bool tearingDown_ = false;
 };
 

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -147,6 +149,50 @@ TEST(Routine, EndsWithItsComponent) {
         }
         world.Step(0.1f);
     }
+}
+
+// A routine started to last until destruction survives every switch-off of its component and
+// ends only with a stop or a destruction; an ordinary routine beside it ends as usual.
+TEST(Routine, UntilDestroyedOutlivesSwitchingItsComponentOff) {
+    const std::set<std::string> survives = {"component disabled", "object deactivated", "parent deactivated"};
+    for (const Ending& ending : kEndings) {
+        SCOPED_TRACE(ending.name);
+        World world;
+        SceneObject& parent = world.CreateObject("Parent");
+        Runner& runner = world.CreateObject("Runner", &parent.transform()).AddComponent<Runner>();
+        const engine::Ref<Runner> ref(runner);
+        const RoutineHandle move = runner.StartRoutineUntilDestroyed(Marks(runner, 3));
+        const RoutineHandle ordinary = runner.StartRoutine(Marks(runner, 100));
+        world.Step(0.1f);
+        ending.end(world, runner);
+        world.Step(0.1f);
+        EXPECT_FALSE(ref && runner.IsRoutineRunning(ordinary));
+        for (int i = 0; i < 2; ++i)
+            world.Step(0.1f);
+        EXPECT_EQ(world.routineCount(), 0u);
+        if (survives.count(ending.name)) {
+            ASSERT_TRUE(ref.alive());
+            EXPECT_FALSE(runner.IsRoutineRunning(move)) << "it finished";
+            EXPECT_EQ(std::count(runner.marks.begin(), runner.marks.end(), "done"), 1)
+                << "the move got to its end";
+        } else if (ref.alive()) {
+            EXPECT_EQ(runner.marks.size(), 4u) << "neither routine resumed after the end";
+        }
+    }
+}
+
+Routine DisablesItsComponentAndGoesOn(Runner& r) {
+    r.SetEnabled(false);
+    r.marks.push_back("after disable");
+    co_await NextFrame{};
+    r.marks.push_back("next frame");
+}
+
+TEST_F(RoutineFixture, UntilDestroyedMayDisableItsOwnComponentAndGoOn) {
+    runner.StartRoutineUntilDestroyed(DisablesItsComponentAndGoesOn(runner));
+    Frames(2);
+    EXPECT_EQ(runner.marks, (std::vector<std::string>{"after disable", "next frame"}));
+    EXPECT_EQ(world.routineCount(), 0u);
 }
 
 TEST_F(RoutineFixture, DisablingAndReenablingDoesNotRestartRoutines) {
