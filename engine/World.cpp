@@ -234,7 +234,7 @@ void World::Step(float seconds) {
 
     input_.Update();
     for (std::size_t i = 0, n = inputSystems_.size(); i < n; ++i)
-        Guarded([this, i] { inputSystems_[i](); });
+        RunGameCode(nullptr, [this, i] { inputSystems_[i](); });
     // Input: actions queued while running belong to the next frame.
     inputRunning_.swap(inputQueue_);
     for (auto& action : inputRunning_)
