@@ -6,6 +6,9 @@
 #include "core/TutorialData.h"
 #include "core/WorkshopsData.h"
 #include "engine/Log.h"
+#include "tests/support/StoredTexts.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -369,6 +372,73 @@ TEST(GameRecordsTest, MembersLeftOutOfATextTakeTheirDefaults) {
     bank.cryptoValue = BigNumber(5);
     bank.LoadFromJson("{}");
     EXPECT_EQ(bank.cryptoValue, 1000);
+}
+
+// One record of each kind holding what the game can put in it (a build waiting, an empty robot slot,
+// awkward floats, escaped ids), written by today's code: the texts are byte for byte those an earlier
+// build wrote, and each stored text reads back into a record that writes it again unchanged.
+TEST(GameRecordsTest, StoredTextsOfEveryRecordAreWrittenAndReadBackByteForByte) {
+    WorkshopsData workshops;
+    auto built = std::make_shared<WorkshopState>();
+    *built = {"ws_a", 0.75f, BigNumber(123456789), 2.85f, 7, 12, true, true, {1, 10, 2.0f}, {11, 20, 1.5f}};
+    auto waiting = std::make_shared<WorkshopState>();
+    waiting->workshopId = "ws \"b\" \xc3\xa9";
+    waiting->incomePerPeriod = BigNumber(25);
+    waiting->period = 1.0f / 3.0f;
+    waiting->levelSpeed = 1;
+    waiting->levelIncome = 1;
+    waiting->currentUpgradeBlockSpeed = {1, 10, 1.0f};
+    waiting->currentUpgradeBlockIncome = {1, 10, 1.0f};
+    waiting->buildStarted = true;
+    waiting->buildProgress = 3.5f;
+    workshops.SaveState(built);
+    workshops.SaveState(waiting);
+
+    LoadersData loaders;
+    auto loader = std::make_shared<LoaderState>();
+    *loader = {"l1", 5.5f, 3, 2, "LoaderBehaviorParking", 4, 9, {0, 10, 1.25f}, true};
+    loaders.SaveState(loader);
+    loaders.SaveState(
+        std::make_shared<LoaderState>(LoaderState{"l2", 4.0f, 1, 0, "", 0, 0, {0, 5, 1.0f}, false}));
+
+    TutorialData tutorial;
+    tutorial.SaveFirstPart(4);
+    tutorial.SaveSecondPart(2);
+    BankData bank;
+    bank.SaveState(BigNumber(987654321) * BigNumber(1000000));
+    RobotsData robots;
+    robots.SaveStates(std::make_shared<RobotsData::StateList>(RobotsData::StateList{
+        std::make_shared<RobotState>(RobotState{3, 12, true, {1.5f, -0.0f, 1e-7f}}),
+        std::make_shared<RobotState>(RobotState{1, 1, false, {123456.78f, 0.1f, -2.25f}})}));
+    robots.statesMap->push_back(nullptr); // a slot emptied by its owner is written as a fresh state
+    RubbishData rubbish;
+    rubbish.SaveState(2147483647);
+    CargoZoneData zones;
+    zones.GetState("w1_in")->cargoAmount = 3;
+    zones.GetState("w2_out")->cargoAmount = 0;
+
+    const GameData* records[] = {&workshops, &tutorial, &loaders, &bank, &robots, &rubbish, &zones};
+    const std::vector<StoredText> stored = ReadStoredTexts(IDLE_TEST_DATA "/records/samples.txt");
+    ASSERT_EQ(stored.size(), std::size(records));
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(stored[i].key);
+        EXPECT_EQ(records[i]->dataKey(), stored[i].key);
+        EXPECT_EQ(records[i]->ToJson(), stored[i].text);
+    }
+
+    const std::function<std::unique_ptr<GameData>()> fresh[] = {
+        [] { return std::make_unique<WorkshopsData>(); }, [] { return std::make_unique<TutorialData>(); },
+        [] { return std::make_unique<LoadersData>(); },   [] { return std::make_unique<BankData>(); },
+        [] { return std::make_unique<RobotsData>(); },    [] { return std::make_unique<RubbishData>(); },
+        [] { return std::make_unique<CargoZoneData>(); }};
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(stored[i].key);
+        const auto record = fresh[i]();
+        record->LoadFromJson(stored[i].text);
+        // Reading sets the flag whatever the text says; the rest is the text's.
+        record->isDefault = nlohmann::json::parse(stored[i].text).at("isDefault").get<bool>();
+        EXPECT_EQ(record->ToJson(), stored[i].text);
+    }
 }
 
 } // namespace

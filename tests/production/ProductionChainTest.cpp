@@ -20,6 +20,7 @@
 #include "production/ProductionHooks.h"
 #include "production/Workshop.h"
 #include "production/WorkshopInfo.h"
+#include "tests/support/StoredTexts.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -202,4 +203,35 @@ TEST_F(ProductionChainTest, ProducesAndEarnsWhatThePeriodsSpeedsAndDistancesGive
     EXPECT_EQ(w2Again.state()->incomePerPeriod, income2);
     EXPECT_EQ(Get<Loader>("L1").state()->cargoAmount, l1Cargo);
     EXPECT_EQ(Get<Loader>("L2").state()->cargoAmount, l2Cargo);
+}
+
+// Every saved text of a run, at the first launch, at the end of the run and after a restart, is the
+// text an earlier build wrote for the same run, byte for byte.
+TEST_F(ProductionChainTest, SavedTextsAreByteForByteTheStoredOnes) {
+    const char* keys[] = {"WORKSHOPS_DATA", "TUTORIAL_DATA", "LOADERS_DATA",   "BANK_DATA",
+                          "ROBOTS_DATA",    "RUBBISH_DATA",  "CARGO_ZONE_DATA"};
+    std::vector<StoredText> written;
+    auto take = [&](const std::string& label) {
+        for (const char* key : keys)
+            written.push_back({label, key, store.GetString(key)});
+    };
+    Launch();
+    take("launch");
+    Get<Workshop>("W2").LevelUpIncome();
+    Get<Loader>("L1").LevelUpSpeed();
+    for (int i = 0; i < SECONDS * FPS; ++i)
+        world->Step(FRAME);
+    take("run");
+    Launch();
+    for (int i = 0; i < FPS; ++i)
+        world->Step(FRAME);
+    take("restart");
+
+    const std::vector<StoredText> stored = ReadStoredTexts(IDLE_TEST_DATA "/records/production_chain.txt");
+    ASSERT_EQ(written.size(), stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(stored[i].label + " " + stored[i].key);
+        EXPECT_EQ(written[i].key, stored[i].key);
+        EXPECT_EQ(written[i].text, stored[i].text);
+    }
 }
