@@ -10,6 +10,7 @@
 #include "production/ProductionTypes.h"
 #include "production/WorkshopTypes.h"
 #include "robots/RobotsTypes.h"
+#include "ui/UITypes.h"
 
 // Each subsystem lists its own types; add a subsystem's call here when it gains types.
 void RegisterGameTypes() {
@@ -22,4 +23,5 @@ void RegisterGameTypes() {
     RegisterProductionTypes();
     RegisterWorkshopTypes();
     RegisterRobotsTypes();
+    RegisterUITypes();
 }

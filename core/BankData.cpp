@@ -1,17 +1,17 @@
 #include "core/BankData.h"
 
-#include "core/RecordJson.h"
+#include "core/SavedMembers.h"
+
+template <> struct SavedForm<BankData> {
+    static constexpr auto members = std::tuple{Member("cryptoValue", &BankData::cryptoValue)};
+};
 
 void BankData::LoadFromJson(const std::string& jsonData) {
-    Kelvane::Tools::BigNumber loaded(1000); // what a member left out of the text reads as
-    if (!ReadText(jsonData, [&](const JsonReader& r) { ReadBigNumber(r, "cryptoValue", loaded); }))
-        return;
-    isDefault = false;
-    cryptoValue = loaded;
+    LoadRecord(*this, jsonData);
 }
 
 void BankData::WriteMembers(JsonWriter& writer) const {
-    Kelvane::Tools::WriteBigNumber(writer.Key("cryptoValue"), cryptoValue);
+    WriteRecord(writer, *this);
 }
 
 void BankData::SaveState(Kelvane::Tools::BigNumber value) {

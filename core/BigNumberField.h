@@ -1,7 +1,7 @@
 #pragma once
 // Lets scene and asset fields be big numbers, written {"value":1.2,"order":2} like the saved records.
-#include "economy/BigNumber.h"
 #include "core/BigNumberJson.h"
+#include "economy/BigNumber.h"
 #include "engine/Reflection.h"
 
 template <> struct engine::FieldCodec<Kelvane::Tools::BigNumber> {

@@ -1,8 +1,8 @@
 #pragma once
 // JSON form of a BigNumber: {"value":1.2,"order":2}. Reading rebuilds the integer from the pair.
+#include "core/JsonWriter.h"
 #include "economy/BigNumber.h"
 #include "economy/FloatText.h"
-#include "core/JsonWriter.h"
 
 #include <nlohmann/json.hpp>
 

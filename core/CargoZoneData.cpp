@@ -1,22 +1,20 @@
 #include "core/CargoZoneData.h"
 
-#include "core/RecordJson.h"
+#include "core/SavedMembers.h"
 #include "engine/Log.h"
 
 #include <algorithm>
 
+template <> struct SavedForm<CargoZoneData> {
+    static constexpr auto members = std::tuple{Member("states", &CargoZoneData::states)};
+};
+
 void CargoZoneData::LoadFromJson(const std::string& jsonData) {
-    std::vector<std::shared_ptr<CargoZoneState>> loaded;
-    if (!ReadText(jsonData, [&](const JsonReader& r) {
-            loaded = StatesFromJson<CargoZoneState>(r, "states", CargoZoneStateFromJson);
-        }))
-        return;
-    isDefault = false;
-    states = std::move(loaded);
+    LoadRecord(*this, jsonData);
 }
 
 void CargoZoneData::WriteMembers(JsonWriter& writer) const {
-    WriteStates(writer.Key("states"), states, WriteCargoZoneState);
+    WriteRecord(writer, *this);
 }
 
 void CargoZoneData::SaveStates() {

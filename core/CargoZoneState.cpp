@@ -1,17 +1,16 @@
 #include "core/CargoZoneState.h"
 
-#include "core/RecordJson.h"
+#include "core/SavedMembers.h"
 
-void WriteCargoZoneState(JsonWriter& writer, const CargoZoneState& state) {
-    writer.BeginObject();
-    writer.Key("cargoZoneId").String(state.cargoZoneId);
-    writer.Key("cargoAmount").Int(state.cargoAmount);
-    writer.EndObject();
+template <> struct SavedForm<CargoZoneState> {
+    static constexpr auto members = std::tuple{Member("cargoZoneId", &CargoZoneState::cargoZoneId),
+                                               Member("cargoAmount", &CargoZoneState::cargoAmount)};
+};
+
+void WriteState(JsonWriter& writer, const CargoZoneState& state) {
+    WriteSaved(writer, state);
 }
 
-CargoZoneState CargoZoneStateFromJson(const JsonReader& reader) {
-    CargoZoneState state;
-    reader.Read("cargoZoneId", state.cargoZoneId);
-    reader.Read("cargoAmount", state.cargoAmount);
-    return state;
+void ReadState(const JsonReader& reader, CargoZoneState& state) {
+    ReadSaved(reader, state);
 }

@@ -10,5 +10,6 @@ struct CargoZoneState {
     int cargoAmount = 0;
 };
 
-void WriteCargoZoneState(JsonWriter& writer, const CargoZoneState& state);
-CargoZoneState CargoZoneStateFromJson(const JsonReader& reader);
+// Its saved form, from the member table in CargoZoneState.cpp.
+void WriteState(JsonWriter& writer, const CargoZoneState& state);
+void ReadState(const JsonReader& reader, CargoZoneState& state);

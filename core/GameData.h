@@ -44,4 +44,9 @@ protected:
     // Parses non-empty text and hands the top-level object to `read`; false for empty text.
     bool ReadText(const std::string& jsonData, const std::function<void(const JsonReader&)>& read) const;
     void RaiseChanged() { OnGameDataChanged.Raise(); }
+
+    // LoadFromJson and WriteMembers of a record whose members are listed in its SavedForm<R> table
+    // (core/SavedMembers.h, which defines them).
+    template <class R> static void LoadRecord(R& record, const std::string& jsonData);
+    template <class R> static void WriteRecord(JsonWriter& writer, const R& record);
 };

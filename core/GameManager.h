@@ -1,5 +1,6 @@
 #pragma once
 #include "core/GameStorage.h"
+#include "core/RecordHandle.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Ref.h"
@@ -17,6 +18,15 @@ public:
     static inline engine::Event<> OnGameStartedEvent;
 
     std::unique_ptr<GameStorage> gameStorage;
+
+    // A handle to one record of the live manager (RecordOf(&GameStorage::bankData)); empty when no
+    // manager with records is live.
+    template <class R> static RecordHandle<R> RecordOf(R GameStorage::*record) {
+        GameManager* manager = instance.get();
+        if (!manager || !manager->gameStorage)
+            return {};
+        return RecordHandle<R>(manager, &((*manager->gameStorage).*record));
+    }
 
     static void Reflect(engine::FieldList<GameManager>& f);
 

@@ -5,16 +5,11 @@
 #include "engine/StoreError.h"
 
 GameStorage::GameStorage(engine::PreferenceStore& store) : store_(store) {
-    InitializeGameData(workshopsData);
-    InitializeGameData(tutorialData);
-    InitializeGameData(loadersData);
-    InitializeGameData(bankData);
-    InitializeGameData(robotsData);
-    InitializeGameData(rubbishData);
-    InitializeGameData(cargoZoneData);
+    for (GameData* record : records_)
+        InitializeGameData(*record);
 }
 
-template <class T> void GameStorage::InitializeGameData(T& record) {
+void GameStorage::InitializeGameData(GameData& record) {
     LoadGameData(record);
     record.OnGameDataChanged.Subscribe(this, [this] { OnGameDataChanged(); });
 }
@@ -49,13 +44,11 @@ std::string GameStorage::BackupKeyFor(const std::string& key, const std::string&
 }
 
 void GameStorage::Save() {
-    const std::initializer_list<const GameData*> records{
-        &workshopsData, &tutorialData, &loadersData, &bankData, &robotsData, &rubbishData, &cargoZoneData};
     if (batch_.empty())
-        for (const GameData* record : records)
+        for (const GameData* record : records_)
             batch_.emplace_back(record->dataKey(), std::string());
     auto text = batch_.begin();
-    for (const GameData* record : records) {
+    for (const GameData* record : records_) {
         text->second.clear();
         record->AppendJson(text->second);
         ++text;

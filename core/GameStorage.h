@@ -7,6 +7,7 @@
 #include "core/TutorialData.h"
 #include "core/WorkshopsData.h"
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +30,6 @@ public:
     GameStorage(const GameStorage&) = delete;
     GameStorage& operator=(const GameStorage&) = delete;
 
-    // Declaration order is load order and write order.
     WorkshopsData workshopsData;
     TutorialData tutorialData;
     LoadersData loadersData;
@@ -46,12 +46,16 @@ public:
     const std::vector<std::pair<std::string, std::string>>& pendingBackups() const { return pendingBackups_; }
 
 private:
-    template <class T> void InitializeGameData(T& record);
+    void InitializeGameData(GameData& record);
     void LoadGameData(GameData& record);
     std::string GetGameDataJson(const GameData& record) const;
     std::string BackupKeyFor(const std::string& key, const std::string& text) const;
     void OnGameDataChanged();
 
+    // The one list of the records above, in load and write order; everything that goes through all seven
+    // goes through this list.
+    const std::array<GameData*, 7> records_{&workshopsData, &tutorialData, &loadersData,  &bankData,
+                                            &robotsData,    &rubbishData,  &cargoZoneData};
     engine::PreferenceStore& store_;
     std::vector<std::pair<std::string, std::string>> pendingBackups_;
     // Key and text of each record, kept between saves so that a save reuses the texts' buffers.

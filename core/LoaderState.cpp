@@ -1,33 +1,26 @@
 #include "core/LoaderState.h"
 
-#include "core/RecordJson.h"
+#include "core/SavedMembers.h"
 
-void WriteLoaderState(JsonWriter& writer, const LoaderState& state) {
-    writer.BeginObject();
-    writer.Key("loaderId").String(state.loaderId);
-    writer.Key("speed").Float(state.speed);
-    writer.Key("capacity").Int(state.capacity);
-    writer.Key("cargoAmount").Int(state.cargoAmount);
-    writer.Key("stateId").String(state.stateId);
-    writer.Key("capacityLevel").Int(state.capacityLevel);
-    writer.Key("levelSpeed").Int(state.levelSpeed);
-    WriteUpgradeBlock(writer.Key("currentUpgradeBlockSpeed"), state.currentUpgradeBlockSpeed);
-    writer.Key("isActive").Bool(state.isActive);
-    writer.EndObject();
+template <> struct SavedForm<LoaderState> {
+    using S = LoaderState;
+    static constexpr auto members = std::tuple{
+        Member("loaderId", &S::loaderId),
+        Member("speed", &S::speed),
+        Member("capacity", &S::capacity),
+        Member("cargoAmount", &S::cargoAmount),
+        Member("stateId", &S::stateId),
+        Member("capacityLevel", &S::capacityLevel),
+        Member("levelSpeed", &S::levelSpeed),
+        Member("currentUpgradeBlockSpeed", &S::currentUpgradeBlockSpeed),
+        Member("isActive", &S::isActive),
+    };
+};
+
+void WriteState(JsonWriter& writer, const LoaderState& state) {
+    WriteSaved(writer, state);
 }
 
-LoaderState LoaderStateFromJson(const JsonReader& reader) {
-    LoaderState state;
-    reader.Read("loaderId", state.loaderId);
-    reader.Read("speed", state.speed);
-    reader.Read("capacity", state.capacity);
-    reader.Read("cargoAmount", state.cargoAmount);
-    reader.Read("stateId", state.stateId);
-    reader.Read("capacityLevel", state.capacityLevel);
-    reader.Read("levelSpeed", state.levelSpeed);
-    reader.ReadObject("currentUpgradeBlockSpeed", [&](const JsonReader& block) {
-        state.currentUpgradeBlockSpeed = UpgradeBlockFromJson(block);
-    });
-    reader.Read("isActive", state.isActive);
-    return state;
+void ReadState(const JsonReader& reader, LoaderState& state) {
+    ReadSaved(reader, state);
 }

@@ -19,5 +19,6 @@ struct LoaderState {
     bool isActive = false;
 };
 
-void WriteLoaderState(JsonWriter& writer, const LoaderState& state);
-LoaderState LoaderStateFromJson(const JsonReader& reader);
+// Its saved form, from the member table in LoaderState.cpp.
+void WriteState(JsonWriter& writer, const LoaderState& state);
+void ReadState(const JsonReader& reader, LoaderState& state);

@@ -1,29 +1,22 @@
 #include "core/RobotState.h"
 
-#include "core/RecordJson.h"
+#include "core/SavedMembers.h"
 
-void WriteRobotState(JsonWriter& writer, const RobotState& state) {
-    writer.BeginObject();
-    writer.Key("level").Int(state.level);
-    writer.Key("rubbishPerSecond").Int(state.rubbishPerSecond);
-    writer.Key("isActive").Bool(state.isActive);
-    writer.Key("lastPosition").BeginObject();
-    writer.Key("x").Float(state.lastPosition.x);
-    writer.Key("y").Float(state.lastPosition.y);
-    writer.Key("z").Float(state.lastPosition.z);
-    writer.EndObject();
-    writer.EndObject();
+template <> struct SavedForm<glm::vec3> {
+    static constexpr auto members =
+        std::tuple{Member("x", &glm::vec3::x), Member("y", &glm::vec3::y), Member("z", &glm::vec3::z)};
+};
+
+template <> struct SavedForm<RobotState> {
+    static constexpr auto members = std::tuple{
+        Member("level", &RobotState::level), Member("rubbishPerSecond", &RobotState::rubbishPerSecond),
+        Member("isActive", &RobotState::isActive), Member("lastPosition", &RobotState::lastPosition)};
+};
+
+void WriteState(JsonWriter& writer, const RobotState& state) {
+    WriteSaved(writer, state);
 }
 
-RobotState RobotStateFromJson(const JsonReader& reader) {
-    RobotState state;
-    reader.Read("level", state.level);
-    reader.Read("rubbishPerSecond", state.rubbishPerSecond);
-    reader.Read("isActive", state.isActive);
-    reader.ReadObject("lastPosition", [&](const JsonReader& position) {
-        position.Read("x", state.lastPosition.x);
-        position.Read("y", state.lastPosition.y);
-        position.Read("z", state.lastPosition.z);
-    });
-    return state;
+void ReadState(const JsonReader& reader, RobotState& state) {
+    ReadSaved(reader, state);
 }

@@ -12,5 +12,6 @@ struct RobotState {
     glm::vec3 lastPosition{0.0f};
 };
 
-void WriteRobotState(JsonWriter& writer, const RobotState& state);
-RobotState RobotStateFromJson(const JsonReader& reader);
+// Its saved form, from the member table in RobotState.cpp.
+void WriteState(JsonWriter& writer, const RobotState& state);
+void ReadState(const JsonReader& reader, RobotState& state);

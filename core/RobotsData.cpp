@@ -1,23 +1,20 @@
 #include "core/RobotsData.h"
 
-#include "core/RecordJson.h"
+#include "core/SavedMembers.h"
 
 #include <algorithm>
 #include <stdexcept>
 
+template <> struct SavedForm<RobotsData> {
+    static constexpr auto members = std::tuple{Member("statesMap", &RobotsData::statesMap)};
+};
+
 void RobotsData::LoadFromJson(const std::string& jsonData) {
-    StateList loaded;
-    if (!ReadText(jsonData, [&](const JsonReader& r) {
-            loaded = StatesFromJson<RobotState>(r, "statesMap", RobotStateFromJson);
-        }))
-        return;
-    isDefault = false;
-    statesMap = std::make_shared<StateList>(std::move(loaded));
+    LoadRecord(*this, jsonData);
 }
 
 void RobotsData::WriteMembers(JsonWriter& writer) const {
-    static const StateList none;
-    WriteStates(writer.Key("statesMap"), statesMap ? *statesMap : none, WriteRobotState);
+    WriteRecord(writer, *this);
 }
 
 void RobotsData::SaveStates(std::shared_ptr<StateList> states) {

@@ -1,17 +1,17 @@
 #include "core/RubbishData.h"
 
-#include "core/RecordJson.h"
+#include "core/SavedMembers.h"
+
+template <> struct SavedForm<RubbishData> {
+    static constexpr auto members = std::tuple{Member("rubbishCleared", &RubbishData::rubbishCleared)};
+};
 
 void RubbishData::LoadFromJson(const std::string& jsonData) {
-    int loaded = 0;
-    if (!ReadText(jsonData, [&](const JsonReader& r) { r.Read("rubbishCleared", loaded); }))
-        return;
-    isDefault = false;
-    rubbishCleared = loaded;
+    LoadRecord(*this, jsonData);
 }
 
 void RubbishData::WriteMembers(JsonWriter& writer) const {
-    writer.Key("rubbishCleared").Int(rubbishCleared);
+    WriteRecord(writer, *this);
 }
 
 void RubbishData::SaveState(int value) {

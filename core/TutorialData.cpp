@@ -1,23 +1,18 @@
 #include "core/TutorialData.h"
 
-#include "core/RecordJson.h"
+#include "core/SavedMembers.h"
+
+template <> struct SavedForm<TutorialData> {
+    static constexpr auto members = std::tuple{Member("firstPartStep", &TutorialData::firstPartStep),
+                                               Member("secondPartStep", &TutorialData::secondPartStep)};
+};
 
 void TutorialData::LoadFromJson(const std::string& jsonData) {
-    int first = 0;
-    int second = 0;
-    if (!ReadText(jsonData, [&](const JsonReader& r) {
-            r.Read("firstPartStep", first);
-            r.Read("secondPartStep", second);
-        }))
-        return;
-    isDefault = false;
-    firstPartStep = first;
-    secondPartStep = second;
+    LoadRecord(*this, jsonData);
 }
 
 void TutorialData::WriteMembers(JsonWriter& writer) const {
-    writer.Key("firstPartStep").Int(firstPartStep);
-    writer.Key("secondPartStep").Int(secondPartStep);
+    WriteRecord(writer, *this);
 }
 
 void TutorialData::SaveFirstPart(int firstStep) {

@@ -1,43 +1,30 @@
 #include "core/WorkshopState.h"
 
-#include "core/RecordJson.h"
+#include "core/SavedMembers.h"
 
-void WriteWorkshopState(JsonWriter& writer, const WorkshopState& state) {
-    writer.BeginObject();
-    writer.Key("workshopId").String(state.workshopId);
-    writer.Key("progressNormalized").Float(state.progressNormalized);
-    Kelvane::Tools::WriteBigNumber(writer.Key("incomePerPeriod"), state.incomePerPeriod);
-    writer.Key("period").Float(state.period);
-    writer.Key("levelSpeed").Int(state.levelSpeed);
-    writer.Key("levelIncome").Int(state.levelIncome);
-    writer.Key("isWorking").Bool(state.isWorking);
-    writer.Key("isBuilt").Bool(state.isBuilt);
-    WriteUpgradeBlock(writer.Key("currentUpgradeBlockSpeed"), state.currentUpgradeBlockSpeed);
-    WriteUpgradeBlock(writer.Key("currentUpgradeBlockIncome"), state.currentUpgradeBlockIncome);
-    if (state.buildStarted) {
-        writer.Key("buildStarted").Bool(true);
-        writer.Key("buildProgress").Float(state.buildProgress);
-    }
-    writer.EndObject();
+template <> struct SavedForm<WorkshopState> {
+    using S = WorkshopState;
+    static bool BuildPending(const S& s) { return s.buildStarted; }
+    static constexpr auto members = std::tuple{
+        Member("workshopId", &S::workshopId),
+        Member("progressNormalized", &S::progressNormalized),
+        Member("incomePerPeriod", &S::incomePerPeriod),
+        Member("period", &S::period),
+        Member("levelSpeed", &S::levelSpeed),
+        Member("levelIncome", &S::levelIncome),
+        Member("isWorking", &S::isWorking),
+        Member("isBuilt", &S::isBuilt),
+        Member("currentUpgradeBlockSpeed", &S::currentUpgradeBlockSpeed),
+        Member("currentUpgradeBlockIncome", &S::currentUpgradeBlockIncome),
+        LaterMember("buildStarted", &S::buildStarted, &BuildPending),
+        LaterMember("buildProgress", &S::buildProgress, &BuildPending),
+    };
+};
+
+void WriteState(JsonWriter& writer, const WorkshopState& state) {
+    WriteSaved(writer, state);
 }
 
-WorkshopState WorkshopStateFromJson(const JsonReader& reader) {
-    WorkshopState state;
-    reader.Read("workshopId", state.workshopId);
-    reader.Read("progressNormalized", state.progressNormalized);
-    ReadBigNumber(reader, "incomePerPeriod", state.incomePerPeriod);
-    reader.Read("period", state.period);
-    reader.Read("levelSpeed", state.levelSpeed);
-    reader.Read("levelIncome", state.levelIncome);
-    reader.Read("isWorking", state.isWorking);
-    reader.Read("isBuilt", state.isBuilt);
-    reader.ReadObject("currentUpgradeBlockSpeed", [&](const JsonReader& block) {
-        state.currentUpgradeBlockSpeed = UpgradeBlockFromJson(block);
-    });
-    reader.ReadObject("currentUpgradeBlockIncome", [&](const JsonReader& block) {
-        state.currentUpgradeBlockIncome = UpgradeBlockFromJson(block);
-    });
-    reader.Read("buildStarted", state.buildStarted);
-    reader.Read("buildProgress", state.buildProgress);
-    return state;
+void ReadState(const JsonReader& reader, WorkshopState& state) {
+    ReadSaved(reader, state);
 }

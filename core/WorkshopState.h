@@ -27,5 +27,6 @@ struct WorkshopState {
     Kelvane::Tools::BigNumber incomePerSecond() const { return incomePerPeriod / period; }
 };
 
-void WriteWorkshopState(JsonWriter& writer, const WorkshopState& state);
-WorkshopState WorkshopStateFromJson(const JsonReader& reader);
+// Its saved form, from the member table in WorkshopState.cpp.
+void WriteState(JsonWriter& writer, const WorkshopState& state);
+void ReadState(const JsonReader& reader, WorkshopState& state);

@@ -38,15 +38,11 @@ void Bank::WaitForGameStart() {
 }
 
 void Bank::InitializeBank() {
-    storageOwner_ = GameManager::instance;
-    bankStorageData_ = &storageOwner_->gameStorage->bankData;
+    record_ = GameManager::RecordOf(&GameStorage::bankData);
     // A plain copy keeps the integer the record rebuilt from its saved form when it was read.
-    cryptoValue_ = bankStorageData_->cryptoValue;
+    if (const BankData* record = record_.get())
+        cryptoValue_ = record->cryptoValue;
     OnBankStateChangedEvent.Raise(*this);
-}
-
-BankData* Bank::bankStorageData() const {
-    return storageOwner_.alive() ? bankStorageData_ : nullptr;
 }
 
 bool Bank::CanChangeCrypto(const char* action) const {
@@ -58,7 +54,7 @@ bool Bank::CanChangeCrypto(const char* action) const {
 
 void Bank::Save() {
     // Listeners run before the save; the record is looked up again in case one of them ended the game.
-    if (BankData* record = bankStorageData())
+    if (BankData* record = record_.get())
         record->SaveState(cryptoValue_);
 }
 

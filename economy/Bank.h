@@ -1,12 +1,11 @@
 #pragma once
+#include "core/RecordHandle.h"
 #include "economy/BigNumber.h"
 #include "engine/Event.h"
-#include "engine/Ref.h"
 
 #include <memory>
 
 class BankData;
-class GameManager;
 
 // The player's wallet: crypto (saved in the bank record on every change) and silicon (live only).
 // One per process, made on first use of instance(); it takes its record once the game has started.
@@ -38,23 +37,20 @@ public:
     bool IsEnoughSilicon(int value) const;
 
     // True once the bank has taken its record and the manager that owns it is still alive.
-    bool hasStorage() const { return bankStorageData() != nullptr; }
+    bool hasStorage() const { return bool(record_); }
 
 private:
     Bank() = default;
     void WaitForGameStart();
     void InitializeBank();
-    BankData* bankStorageData() const;
     bool CanChangeCrypto(const char* action) const;
     void Save();
 
     static std::unique_ptr<Bank>& Slot();
 
     // The record lives inside the game manager's store. The bank outlives any one manager (a test
-    // world, say), so it keeps the record together with a weak handle on its owner and reads the
-    // record only while that owner is alive; it never touches a destroyed store.
-    engine::Ref<GameManager> storageOwner_;
-    BankData* bankStorageData_ = nullptr;
+    // world, say); the handle gives the record only while that manager is alive.
+    RecordHandle<BankData> record_;
 
     Kelvane::Tools::BigNumber cryptoValue_;
     int siliconValue_ = 0;

@@ -58,13 +58,12 @@ void CargoZone::BuildPool() {
 }
 
 void CargoZone::InitState() {
-    GameManager* manager = GameManager::instance.get();
-    if (!manager || !manager->gameStorage)
+    _data = GameManager::RecordOf(&GameStorage::cargoZoneData);
+    CargoZoneData* data = _data.get();
+    if (!data)
         return;
-    _data = &manager->gameStorage->cargoZoneData;
-    dataOwner_ = manager;
-    engine::Log(std::string("data: ") + _data->dataKey());
-    const std::shared_ptr<CargoZoneState> state = _data->GetState(_id);
+    engine::Log(std::string("data: ") + data->dataKey());
+    const std::shared_ptr<CargoZoneState> state = data->GetState(_id);
     const int saved = state->cargoAmount;
 
     int free = 0;
@@ -88,7 +87,7 @@ void CargoZone::InitState() {
                         std::to_string(held),
                     this);
         state->cargoAmount = held;
-        _data->SaveStates();
+        data->SaveStates();
     }
 }
 
@@ -125,14 +124,16 @@ CargoSlot* CargoZone::GetEmptyCargoSlot(int& index) const {
 }
 
 void CargoZone::RequireCountable() const {
-    if (!dataOwner_.alive())
+    if (!_data)
         throw std::logic_error(ZoneName() +
                                " keeps its item count and cannot change before the game has started");
 }
 
 void CargoZone::CountChange(int delta) {
-    _data->GetState(_id)->cargoAmount += delta;
-    _data->SaveStates();
+    if (CargoZoneData* data = _data.get()) {
+        data->GetState(_id)->cargoAmount += delta;
+        data->SaveStates();
+    }
 }
 
 void CargoZone::PushCargo(ICargo& cargo, bool inSilence) {

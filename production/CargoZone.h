@@ -1,4 +1,5 @@
 #pragma once
+#include "core/RecordHandle.h"
 #include "economy/PoolMono.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -13,7 +14,6 @@
 
 class CargoSlot;
 class CargoZoneData;
-class GameManager;
 
 // A group of cargo slots with its own pool of items. Pushes fill the first empty slot, pulls take the
 // last filled one. A zone that saves keeps its item count in the cargo-zone record and restores it at
@@ -74,6 +74,5 @@ private:
 
     std::unique_ptr<Kelvane::Utils::PoolMono<ICargo>> poolCargo_;
     // The cargo-zone record, valid while its manager lives.
-    CargoZoneData* _data = nullptr;
-    engine::Ref<GameManager> dataOwner_;
+    RecordHandle<CargoZoneData> _data;
 };

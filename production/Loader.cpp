@@ -1,19 +1,16 @@
 #include "production/Loader.h"
 
-#include "core/AnalyticsReporter.h"
 #include "core/GameManager.h"
 #include "core/GameStart.h"
 #include "core/GameStorage.h"
 #include "core/LoaderState.h"
 #include "core/LoadersData.h"
-#include "core/LoadersRegister.h"
-#include "core/WorkshopsRegister.h"
-#include "economy/Bank.h"
 #include "economy/FloatText.h"
 #include "economy/UpgradeBlocksConfig.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "production/CargoZone.h"
+#include "production/LevelUp.h"
 #include "production/LoaderBehaviorLoadOrUnload.h"
 #include "production/LoaderBehaviorWalk.h"
 #include "production/ProductionHooks.h"
@@ -49,7 +46,7 @@ void Loader::Awake() {
     // wait on the game start after it from starting.
     WhenGameStarted(this, [this] {
         try {
-            Initialise();
+            Initialize();
         } catch (const std::exception& e) {
             engine::LogError(e.what(), this);
         }
@@ -60,10 +57,13 @@ void Loader::OnDestroy() {
     GameManager::OnGameStartedEvent.UnsubscribeAll(this);
 }
 
-void Loader::Initialise() {
+void Loader::Initialize() {
     if (!info)
         throw std::logic_error("LOADER: " + name() + " has no LoaderInfo");
-    loadersStorageData_ = &GameManager::instance->gameStorage->loadersData;
+    record_ = GameManager::RecordOf(&GameStorage::loadersData);
+    LoadersData* data = record_.get();
+    if (!data)
+        throw std::logic_error("LOADER: " + name() + " started without the saved records");
 
     // Behaviours come before the state: a new state takes the parking behaviour's id.
     behaviorsMap_.clear();
@@ -78,7 +78,8 @@ void Loader::Initialise() {
     add(std::make_unique<LoaderBehaviorUnloadCargo>(*this));
     add(std::make_unique<LoaderBehaviorWalkFromNextZone>(*this));
 
-    if (loadersStorageData_->isDefault || !loadersStorageData_->HasState(info->id)) {
+    std::shared_ptr<LoaderState> found = data->isDefault ? nullptr : data->FindState(info->id);
+    if (!found) {
         auto fresh = std::make_shared<LoaderState>();
         fresh->loaderId = info->id;
         fresh->speed = info->speedBase;
@@ -90,9 +91,9 @@ void Loader::Initialise() {
         fresh->currentUpgradeBlockSpeed = NextSpeedBlock(*info, 0);
         fresh->isActive = info->activeFromStart;
         state_ = fresh;
-        loadersStorageData_->SaveState(fresh);
+        data->SaveState(fresh);
     } else {
-        state_ = loadersStorageData_->GetState(info->id);
+        state_ = std::move(found);
         // A damaged record must not make the loader unload items it never had.
         state_->cargoAmount = std::max(state_->cargoAmount, 0);
     }
@@ -171,7 +172,7 @@ void Loader::OnPointerClick(const engine::PointerEvent&) {
     if (!state_->isActive) {
         SetBehavior<LoaderBehaviorParking>();
         state_->isActive = true;
-        loadersStorageData_->SaveState(state_);
+        SaveState();
         return;
     }
     if (ProductionHooks::openLoaderUpgradePopup)
@@ -180,55 +181,51 @@ void Loader::OnPointerClick(const engine::PointerEvent&) {
         ProductionHooks::disableAndResetMapScroller();
 }
 
-void Loader::ReportProgress(const char* placement) {
-    const int levelSum = WorkshopsRegister::GetWorkshiopLevelsSum() + LoadersRegister::GetLoadersLevelsSum() +
-                         ProductionHooks::RobotsLevelSum();
-    AnalyticsReporter::LogProgress(levelSum, placement);
+void Loader::SaveState() {
+    if (LoadersData* data = record_.get())
+        data->SaveState(state_);
+}
+
+template <class Change>
+void Loader::LevelUp(const Kelvane::Tools::BigNumber& price, bool spend, const char* placement,
+                     Change change) {
+    if (!PayForLevel(price, spend))
+        return;
+    change(*state_);
+    if (ProductionHooks::refreshLoaderUpgradePopup)
+        ProductionHooks::refreshLoaderUpgradePopup(*this);
+    OnStateChangedEvent.Raise(*this);
+    // The report goes out before the loader's state is stored (the workshop's after).
+    ReportLevelProgress(placement);
+    SaveState();
 }
 
 void Loader::LevelUpSpeed() {
     if (!state_)
         return;
-    LoaderState& s = *state_;
-    Bank& bank = Bank::instance();
-    const Kelvane::Tools::BigNumber price = info->GetPriceOfSpeed(s.levelSpeed);
-    if (!bank.IsEnoughCrypto(price))
-        return;
-    bank.SpendCrypto(price);
-    s.levelSpeed += 1;
-    // At a block's end the step uses the multiplier of the block being left.
-    if (s.levelSpeed == s.currentUpgradeBlockSpeed.lastLevel) {
-        s.speed += info->speedStep * s.currentUpgradeBlockSpeed.multipliyer;
-        s.currentUpgradeBlockSpeed = NextSpeedBlock(*info, s.levelSpeed);
-    } else {
-        s.speed += info->speedStep;
-    }
-    engine::Log("LOADER: speed increased. New speed is: " + Kelvane::Tools::ShortestText(s.speed));
-    if (ProductionHooks::refreshLoaderUpgradePopup)
-        ProductionHooks::refreshLoaderUpgradePopup(*this);
-    OnStateChangedEvent.Raise(*this);
-    ReportProgress(PLACEMENT_NAME_SPEED);
-    loadersStorageData_->SaveState(state_);
+    LevelUp(info->GetPriceOfSpeed(state_->levelSpeed), true, PLACEMENT_NAME_SPEED, [this](LoaderState& s) {
+        s.levelSpeed += 1;
+        // At a block's end the step uses the multiplier of the block being left.
+        if (s.levelSpeed == s.currentUpgradeBlockSpeed.lastLevel) {
+            s.speed += info->speedStep * s.currentUpgradeBlockSpeed.multipliyer;
+            s.currentUpgradeBlockSpeed = NextSpeedBlock(*info, s.levelSpeed);
+        } else {
+            s.speed += info->speedStep;
+        }
+        engine::Log("LOADER: speed increased. New speed is: " + Kelvane::Tools::ShortestText(s.speed));
+    });
 }
 
 void Loader::LevelUpCapacity() {
     if (!state_)
         return;
-    LoaderState& s = *state_;
-    Bank& bank = Bank::instance();
-    const Kelvane::Tools::BigNumber price = info->GetPriceOfCapacity(s.capacityLevel);
-    if (!bank.IsEnoughCrypto(price))
-        return;
-    s.capacity = std::max(s.capacity, std::min(s.capacity + 1, info->capacityMax));
     // The last level is bought once; later clicks change nothing and spend nothing.
-    if (s.capacityLevel < info->capacityMax) {
-        bank.SpendCrypto(price);
-        s.capacityLevel += 1;
-    }
-    engine::Log("LOADER: capacity increased. New capacity is: " + std::to_string(s.capacity));
-    if (ProductionHooks::refreshLoaderUpgradePopup)
-        ProductionHooks::refreshLoaderUpgradePopup(*this);
-    OnStateChangedEvent.Raise(*this);
-    ReportProgress(PLACEMENT_NAME_CAPACITY);
-    loadersStorageData_->SaveState(state_);
+    const bool buysALevel = state_->capacityLevel < info->capacityMax;
+    LevelUp(info->GetPriceOfCapacity(state_->capacityLevel), buysALevel, PLACEMENT_NAME_CAPACITY,
+            [this, buysALevel](LoaderState& s) {
+                s.capacity = std::max(s.capacity, std::min(s.capacity + 1, info->capacityMax));
+                if (buysALevel)
+                    s.capacityLevel += 1;
+                engine::Log("LOADER: capacity increased. New capacity is: " + std::to_string(s.capacity));
+            });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/RecordHandle.h"
 #include "engine/Asset.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -61,7 +62,7 @@ public:
     const std::shared_ptr<LoaderState>& state() const { return state_; }
     LoaderBehavior* myBehavior() const { return myBehavior_; }
     LoaderBehavior* lastBehaviour() const { return lastBehaviour_; }
-    LoadersData* loadersStorageData() const { return loadersStorageData_; }
+    LoadersData* loadersStorageData() const { return record_.get(); }
     bool isFull() const;
     bool isEmpty() const;
 
@@ -90,13 +91,15 @@ public:
     static void Reflect(engine::FieldList<Loader>& f);
 
 private:
-    void Initialise();
+    void Initialize();
     void SwitchTo(LoaderBehavior* behavior);
-    void ReportProgress(const char* placement);
+    void SaveState();
+    template <class Change>
+    void LevelUp(const Kelvane::Tools::BigNumber& price, bool spend, const char* placement, Change change);
 
     std::shared_ptr<LoaderState> state_;
     LoaderBehavior* myBehavior_ = nullptr;
     LoaderBehavior* lastBehaviour_ = nullptr;
     std::unordered_map<std::type_index, std::unique_ptr<LoaderBehavior>> behaviorsMap_;
-    LoadersData* loadersStorageData_ = nullptr;
+    RecordHandle<LoadersData> record_;
 };

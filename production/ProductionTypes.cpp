@@ -1,7 +1,5 @@
 #include "production/ProductionTypes.h"
 
-#include "core/CargoZoneRegister.h"
-#include "core/LoadersRegister.h"
 #include "engine/Reflection.h"
 #include "production/Cargo.h"
 #include "production/CargoSlot.h"
@@ -22,9 +20,6 @@ void RegisterProductionTypes() {
     registry.RegisterComponent<Polygon>("Polygon");
     registry.RegisterComponent<StoragePlace>("StoragePlace");
     registry.RegisterComponent<Conveyor>("Conveyor");
-    // Lives with the game core but names a production type, so it is registered here.
-    registry.RegisterComponent<CargoZoneRegister>("CargoZoneRegister");
     registry.RegisterComponent<Loader>("Loader");
     registry.RegisterAsset<LoaderInfo>("LoaderInfo");
-    registry.RegisterComponent<LoadersRegister>("LoadersRegister");
 }

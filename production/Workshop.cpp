@@ -1,24 +1,20 @@
 #include "production/Workshop.h"
 
-#include "core/AnalyticsReporter.h"
 #include "core/GameManager.h"
 #include "core/GameStart.h"
-#include "core/LoadersRegister.h"
 #include "core/WorkshopsData.h"
-#include "core/WorkshopsRegister.h"
 #include "economy/Bank.h"
 #include "economy/UpgradeBlocksConfig.h"
 #include "engine/Reflection.h"
 #include "engine/SceneObject.h"
 #include "production/CargoZone.h"
+#include "production/LevelUp.h"
 #include "production/ProductionHooks.h"
 #include "production/WorkshopAnimator.h"
 #include "production/WorkshopInfo.h"
 #include "ui/UIWidgetBuildPrice.h"
 #include "ui/UIWidgetBuildProgress.h"
 
-#include <climits>
-#include <cmath>
 #include <stdexcept>
 
 using Kelvane::Tools::BigNumber;
@@ -96,21 +92,17 @@ std::shared_ptr<WorkshopState> Workshop::MakeNewState() const {
 void Workshop::Initialize() {
     if (!info)
         throw std::logic_error("Workshop (" + sceneObject().name() + ") has no info");
-    workshopsStorageData_ = &GameManager::instance->gameStorage->workshopsData;
-    WorkshopsData& data = *workshopsStorageData_;
+    record_ = GameManager::RecordOf(&GameStorage::workshopsData);
+    WorkshopsData* data = record_.get();
+    if (!data)
+        throw std::logic_error("Workshop (" + sceneObject().name() + ") started without the saved records");
 
-    std::shared_ptr<WorkshopState> found;
-    if (!data.isDefault)
-        for (const auto& s : data.statesMap)
-            if (s && s->workshopId == info->id) {
-                found = s;
-                break;
-            }
+    std::shared_ptr<WorkshopState> found = data->isDefault ? nullptr : data->FindState(info->id);
     if (found) {
-        state_ = found;
+        state_ = std::move(found);
     } else {
         state_ = MakeNewState();
-        data.SaveState(state_);
+        data->SaveState(state_);
     }
 
     behaviorsMap_.clear();
@@ -219,11 +211,8 @@ engine::Routine Workshop::BuildRoutine(float elapsed) {
         t += time().deltaTime;
         // Kept in the shared state, so whatever writes the records next stores it.
         state_->buildProgress = t;
-        // A long last frame overshoots the build time; the countdown stops at 0.
-        const float left = std::nearbyint(total - t);
-        const int secondsLeft = left > 0 ? (left < float(INT_MAX) ? static_cast<int>(left) : INT_MAX) : 0;
         if ((progress = buildProgressUI.get()))
-            progress->UpdateProgress(t / total, secondsLeft);
+            progress->UpdateProgress(t / total, SecondsLeft(total - t));
         co_await engine::NextFrame{};
     }
     if ((progress = buildProgressUI.get()))
@@ -243,67 +232,55 @@ void Workshop::Build() {
 }
 
 void Workshop::SaveState() {
-    if (workshopsStorageData_ && GameManager::instance.alive())
-        workshopsStorageData_->SaveState(state_);
+    if (WorkshopsData* data = record_.get())
+        data->SaveState(state_);
+}
+
+template <class Change> void Workshop::LevelUp(const BigNumber& price, const char* placement, Change change) {
+    if (!PayForLevel(price))
+        return;
+    change(*state_);
+    if (ProductionHooks::refreshWorkshopUpgradePopup)
+        ProductionHooks::refreshWorkshopUpgradePopup(*this);
+    OnStateChangedEvent.Raise(*this);
+    OnLevelUpEvent.Raise(*this);
+    SaveState();
+    ReportLevelProgress(placement);
 }
 
 void Workshop::LevelUpSpeed() {
     if (!state_)
         return;
-    Bank& bank = Bank::instance();
-    const BigNumber price = info->GetPrice(state_->levelSpeed);
-    if (!bank.IsEnoughCrypto(price) || !bank.SpendCrypto(price))
-        return;
-    WorkshopState& s = *state_;
-    s.levelSpeed += 1;
-    if (s.levelSpeed == s.currentUpgradeBlockSpeed.lastLevel) {
-        s.currentUpgradeBlockSpeed =
-            Blocks(info->speedUpgradeBlocks, *this, "speedUpgradeBlocks").GetNextBlock(s.levelSpeed);
-        s.period *= 1.0f - (1.0f - info->periodMultiplier) * s.currentUpgradeBlockSpeed.multipliyer;
-    } else {
-        s.period *= info->periodMultiplier;
-    }
-    if (WorkshopAnimator* a = animator.get())
-        a->SetSpeed(s.period);
-    if (ProductionHooks::refreshWorkshopUpgradePopup)
-        ProductionHooks::refreshWorkshopUpgradePopup(*this);
-    OnStateChangedEvent.Raise(*this);
-    OnLevelUpEvent.Raise(*this);
-    SaveState();
-    LogProgressEvent(PLACEMENT_NAME_SPEED);
+    LevelUp(info->GetPrice(state_->levelSpeed), PLACEMENT_NAME_SPEED, [this](WorkshopState& s) {
+        s.levelSpeed += 1;
+        if (s.levelSpeed == s.currentUpgradeBlockSpeed.lastLevel) {
+            s.currentUpgradeBlockSpeed =
+                Blocks(info->speedUpgradeBlocks, *this, "speedUpgradeBlocks").GetNextBlock(s.levelSpeed);
+            s.period *= 1.0f - (1.0f - info->periodMultiplier) * s.currentUpgradeBlockSpeed.multipliyer;
+        } else {
+            s.period *= info->periodMultiplier;
+        }
+        if (WorkshopAnimator* a = animator.get())
+            a->SetSpeed(s.period);
+    });
 }
 
 void Workshop::LevelUpIncome() {
     if (!state_)
         return;
-    Bank& bank = Bank::instance();
-    const BigNumber price = info->GetPrice(state_->levelIncome);
-    if (!bank.IsEnoughCrypto(price) || !bank.SpendCrypto(price))
-        return;
-    WorkshopState& s = *state_;
-    s.levelIncome += 1;
-    auto income = [&] {
-        return info->incomeBase * (s.levelIncome + 1) *
-               static_cast<double>(s.currentUpgradeBlockIncome.multipliyer);
-    };
-    s.incomePerPeriod = income();
-    if (s.levelIncome == s.currentUpgradeBlockIncome.lastLevel) {
-        s.currentUpgradeBlockIncome =
-            Blocks(info->incomeUpgradeBlocks, *this, "incomeUpgradeBlocks").GetNextBlock(s.levelIncome);
+    LevelUp(info->GetPrice(state_->levelIncome), PLACEMENT_NAME_INCOME, [this](WorkshopState& s) {
+        s.levelIncome += 1;
+        auto income = [&] {
+            return info->incomeBase * (s.levelIncome + 1) *
+                   static_cast<double>(s.currentUpgradeBlockIncome.multipliyer);
+        };
         s.incomePerPeriod = income();
-    }
-    if (ProductionHooks::refreshWorkshopUpgradePopup)
-        ProductionHooks::refreshWorkshopUpgradePopup(*this);
-    OnStateChangedEvent.Raise(*this);
-    OnLevelUpEvent.Raise(*this);
-    SaveState();
-    LogProgressEvent(PLACEMENT_NAME_INCOME);
-}
-
-void Workshop::LogProgressEvent(const char* placementName) const {
-    const int levelSum = WorkshopsRegister::GetWorkshiopLevelsSum() + LoadersRegister::GetLoadersLevelsSum() +
-                         ProductionHooks::RobotsLevelSum();
-    AnalyticsReporter::LogProgress(levelSum, placementName);
+        if (s.levelIncome == s.currentUpgradeBlockIncome.lastLevel) {
+            s.currentUpgradeBlockIncome =
+                Blocks(info->incomeUpgradeBlocks, *this, "incomeUpgradeBlocks").GetNextBlock(s.levelIncome);
+            s.incomePerPeriod = income();
+        }
+    });
 }
 
 void Workshop::Reflect(engine::FieldList<Workshop>& f) {

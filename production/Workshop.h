@@ -1,4 +1,5 @@
 #pragma once
+#include "core/RecordHandle.h"
 #include "core/WorkshopState.h"
 #include "engine/Asset.h"
 #include "engine/Component.h"
@@ -106,12 +107,13 @@ private:
     engine::Routine BuildRoutine(float elapsed);
     void Build();
     void SaveState();
-    void LogProgressEvent(const char* placementName) const;
+    template <class Change>
+    void LevelUp(const Kelvane::Tools::BigNumber& price, const char* placement, Change change);
 
     std::shared_ptr<WorkshopState> state_;
     WorkshopBehavior* myBehavior_ = nullptr;
     std::unordered_map<std::type_index, std::unique_ptr<WorkshopBehavior>> behaviorsMap_;
-    WorkshopsData* workshopsStorageData_ = nullptr;
+    RecordHandle<WorkshopsData> record_;
     bool subscribedToBank_ = false;
     engine::RoutineHandle buildRoutine_ = 0;
 };

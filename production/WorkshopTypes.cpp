@@ -1,6 +1,5 @@
 #include "production/WorkshopTypes.h"
 
-#include "core/WorkshopsRegister.h"
 #include "engine/Reflection.h"
 #include "production/AssemblyLine.h"
 #include "production/ProgressBarWorkshop.h"
@@ -8,8 +7,6 @@
 #include "production/Workshop.h"
 #include "production/WorkshopAnimator.h"
 #include "production/WorkshopInfo.h"
-#include "ui/UIWidgetBuildPrice.h"
-#include "ui/UIWidgetBuildProgress.h"
 
 void RegisterWorkshopTypes() {
     auto& registry = engine::TypeRegistry::Instance();
@@ -21,8 +18,4 @@ void RegisterWorkshopTypes() {
     registry.RegisterComponent<AssemblyLine>("AssemblyLine");
     registry.RegisterComponent<WorkShopLevelUpAnimator>("WorkShopLevelUpAnimator");
     registry.RegisterComponent<ProgressBarWorkshop>("ProgressBarWorkshop");
-    // Core and interface types that exist for the workshops; registering twice is harmless.
-    registry.RegisterComponent<WorkshopsRegister>("WorkshopsRegister");
-    registry.RegisterComponent<UIWidgetBuildPrice>("UIWidgetBuildPrice");
-    registry.RegisterComponent<UIWidgetBuildProgress>("UIWidgetBuildProgress");
 }

@@ -1,0 +1,11 @@
+#include "ui/UITypes.h"
+
+#include "engine/Reflection.h"
+#include "ui/UIWidgetBuildPrice.h"
+#include "ui/UIWidgetBuildProgress.h"
+
+void RegisterUITypes() {
+    auto& registry = engine::TypeRegistry::Instance();
+    registry.RegisterComponent<UIWidgetBuildPrice>("UIWidgetBuildPrice");
+    registry.RegisterComponent<UIWidgetBuildProgress>("UIWidgetBuildProgress");
+}
