@@ -54,6 +54,25 @@ void RequireOnly(const Json& j, std::initializer_list<const char*> allowed, Load
     }
 }
 
+// The registered type of a definition's "type" name, which must be of the given kind ("asset" or
+// "component" in the message).
+const TypeInfo& RegisteredType(const std::string& typeName, TypeInfo::Kind kind, const char* what,
+                               LoadContext& ctx) {
+    const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+    if (!type || type->kind != kind)
+        ctx.Fail(std::string("unknown ") + what + " type '" + typeName + "'");
+    return *type;
+}
+
+// A definition's "fields" object; none at all reads as no fields.
+const Json& FieldsOf(const Json& definition, LoadContext& ctx) {
+    static const Json empty = Json::object();
+    const Json& fields = definition.contains("fields") ? definition["fields"] : empty;
+    if (!fields.is_object())
+        ctx.Fail("'fields' must be an object");
+    return fields;
+}
+
 // Points the context at a new place; every part of the previous location is cleared.
 void At(LoadContext& ctx, std::string file, std::string location, std::string templateId = {},
         std::string objectPath = {}) {
@@ -109,18 +128,13 @@ public:
             if (!d.contains("type") || !d["type"].is_string())
                 ctx_.Fail("an asset needs a string 'type'");
             const std::string typeName = d["type"].get<std::string>();
-            const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
-            if (!type || type->kind != TypeInfo::Kind::Asset)
-                ctx_.Fail("unknown asset type '" + typeName + "'");
+            const TypeInfo& type = RegisteredType(typeName, TypeInfo::Kind::Asset, "asset", ctx_);
             if (index_.count(id) || ctx_.assets().Find(id))
                 ctx_.Fail("duplicate asset id '" + id + "'");
-            static const Json empty = Json::object();
-            const Json* fields = d.contains("fields") ? &d["fields"] : &empty;
-            if (!fields->is_object())
-                ctx_.Fail("'fields' must be an object");
-            std::unique_ptr<Object> made = type->create();
+            const Json& fields = FieldsOf(d, ctx_);
+            std::unique_ptr<Object> made = type.create();
             auto* asset = static_cast<Asset*>(made.release());
-            staged_.push_back({id, std::unique_ptr<Asset>(asset), type, fields, file});
+            staged_.push_back({id, std::unique_ptr<Asset>(asset), &type, &fields, file});
             index_[id] = asset;
         }
     }
@@ -272,16 +286,11 @@ void BuildObject(const Json& j, Transform* parent, const std::string& templateId
             if (!c.contains("type") || !c["type"].is_string())
                 ctx.Fail("component " + std::to_string(i) + " needs a string 'type'");
             const std::string typeName = c["type"].get<std::string>();
-            const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
-            if (!type || type->kind != TypeInfo::Kind::Component)
-                ctx.Fail("unknown component type '" + typeName + "'");
+            const TypeInfo& type = RegisteredType(typeName, TypeInfo::Kind::Component, "component", ctx);
             ctx.componentType = typeName;
             RequireOnly(c, {"type", "fields", "enabled"}, ctx, "component");
-            static const Json empty = Json::object();
-            const Json* fields = c.contains("fields") ? &c["fields"] : &empty;
-            if (!fields->is_object())
-                ctx.Fail("'fields' must be an object");
-            std::unique_ptr<Object> made = type->create();
+            const Json& fields = FieldsOf(c, ctx);
+            std::unique_ptr<Object> made = type.create();
             auto* component = static_cast<Component*>(made.release());
             object.Attach(std::unique_ptr<Component>(component));
             if (c.contains("enabled")) {
@@ -291,7 +300,7 @@ void BuildObject(const Json& j, Transform* parent, const std::string& templateId
                 component->SetEnabled(enabled);
                 ctx.field.clear();
             }
-            pending.push_back({component, type, fields, path, templateId, templateRoot});
+            pending.push_back({component, &type, &fields, path, templateId, templateRoot});
         }
         ctx.componentType.clear();
     }

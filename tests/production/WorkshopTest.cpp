@@ -217,6 +217,35 @@ TEST_F(WorkshopTest, UnbuiltWorkshopFollowsTheBankUntilItsBuildStarts) {
     EXPECT_EQ(readiness, (std::vector<bool>{false, true, false}));
 }
 
+// A touch that lands on an interface control over the map is not a click on the workshop: no popup, and
+// the map scroller is left alone; the same touch beside the control opens the popup that fits.
+class WorkshopClickTest : public WorkshopFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WorkshopClickTest, ClicksOverAControlOpenNothing) {
+    const bool built = GetParam();
+    info->isBuildedByDefault = built;
+    MakeBuilderWorkshop();
+    int upgradePopups = 0, buildPopups = 0, scrollerResets = 0;
+    bool overControl = true;
+    ProductionHooks::pointerOverControl = [&] { return overControl; };
+    ProductionHooks::openWorkshopUpgradePopup = [&](Workshop&) { ++upgradePopups; };
+    ProductionHooks::openBuildPopup = [&](Workshop&) { ++buildPopups; };
+    ProductionHooks::disableAndResetMapScroller = [&] { ++scrollerResets; };
+    ASSERT_EQ(workshop->IsReadyToBuild(), !built);
+
+    world->QueuePointer(workshop->sceneObject(), engine::PointerPhase::Click, {});
+    world->Step(0.1f);
+    EXPECT_EQ(upgradePopups + buildPopups + scrollerResets, 0);
+
+    overControl = false;
+    world->QueuePointer(workshop->sceneObject(), engine::PointerPhase::Click, {});
+    world->Step(0.1f);
+    EXPECT_EQ(upgradePopups, built ? 1 : 0);
+    EXPECT_EQ(buildPopups, built ? 0 : 1);
+    EXPECT_EQ(scrollerResets, 1);
+}
+INSTANTIATE_TEST_SUITE_P(BuiltOrReadyToBuild, WorkshopClickTest, ::testing::Bool());
+
 struct LevelUpCase {
     const char* name;
     bool speed;
