@@ -268,6 +268,22 @@ TEST_F(NavAgentTest, DisabledAgentNeverMovesItsObject) {
     EXPECT_EQ(At(agent), glm::vec3(3, 0, 2));
 }
 
+TEST_F(NavAgentTest, DestroyingOneAgentLeavesTheOthersWalking) {
+    Ground({Rect(0, 0, 10, 10)});
+    NavMeshAgent& a = Agent({1, 0, 1}, 1);
+    NavMeshAgent& b = Agent({1, 0, 3}, 1);
+    NavMeshAgent& c = Agent({1, 0, 5}, 1);
+    for (NavMeshAgent* agent : {&a, &b, &c})
+        agent->SetDestination(At(*agent) + glm::vec3(8, 0, 0));
+    world.Step(1.0f);
+    world.Destroy(a.sceneObject());
+    world.Step(1.0f); // a goes at the end of this frame
+    b.SetEnabled(false);
+    world.Step(1.0f);
+    EXPECT_EQ(At(b).x, 3);
+    EXPECT_EQ(At(c).x, 4);
+}
+
 TEST_F(NavAgentTest, ChangedGroundIsUsedForTheNextPath) {
     NavMesh& ground = Ground({Rect(0, 0, 10, 10)});
     NavMeshAgent& agent = Agent({1, 0, 1}, 100);
