@@ -6,6 +6,7 @@
 #include "app/GameModule.h"
 #include "economy/Bank.h"
 #include "engine/AssetLibrary.h"
+#include "engine/Collider.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -265,35 +267,60 @@ public:
 };
 
 constexpr int kAgents = 200;
+constexpr int kStaticColliders = 800; // with one per agent, 1,000 colliders
+
+// What a world scene holds at 1x: 200 agents; with `world`, also 1,000 colliders (a trigger
+// sphere on every agent, as robots carry, and 800 boxes standing on the ground).
+enum class Content { StraightLines, Agents, World };
 
 struct WorldScene {
     std::vector<glm::vec3> points = Destinations();
     std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
     std::vector<const long*> arrivals;
 
-    WorldScene(int scale, bool navigation) {
-        if (navigation)
+    WorldScene(int scale, Content content) {
+        if (content != Content::StraightLines)
             world->CreateObject("Ground").AddComponent<engine::NavMesh>().SetPolygons(Ground());
         for (int k = 0; k < kAgents * scale; ++k) {
             engine::SceneObject& object = world->CreateObject("Agent" + std::to_string(k));
             object.transform().SetPosition(points[static_cast<std::size_t>(k) % points.size()]);
             const std::size_t first = static_cast<std::size_t>(k + 1) % points.size();
-            if (navigation) {
-                object.AddComponent<engine::NavMeshAgent>();
-                arrivals.push_back(&object
-                                        .AddComponentWith<Walker>([&](Walker& w) {
-                                            w.points = &points;
-                                            w.next = first;
-                                        })
-                                        .arrivals);
-            } else {
+            if (content == Content::StraightLines) {
                 arrivals.push_back(&object
                                         .AddComponentWith<StraightWalker>([&](StraightWalker& w) {
                                             w.points = &points;
                                             w.next = first;
                                         })
                                         .arrivals);
+                continue;
             }
+            object.AddComponent<engine::NavMeshAgent>();
+            arrivals.push_back(&object
+                                    .AddComponentWith<Walker>([&](Walker& w) {
+                                        w.points = &points;
+                                        w.next = first;
+                                    })
+                                    .arrivals);
+            if (content == Content::World)
+                object.AddComponentWith<engine::SphereCollider>([](engine::SphereCollider& c) {
+                    c.isTrigger = true;
+                    c.radius = 0.5f;
+                });
+        }
+        if (content != Content::World)
+            return;
+        // Boxes spread over the ground, a few per cell.
+        const float side = static_cast<float>(kCells) * kCell;
+        const int boxes = kStaticColliders * scale;
+        const int perRow = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(boxes))));
+        for (int k = 0; k < boxes; ++k) {
+            engine::SceneObject& box = world->CreateObject("Box" + std::to_string(k));
+            const float x = (static_cast<float>(k % perRow) + 0.5f) * side / static_cast<float>(perRow);
+            const float z = (static_cast<float>(k / perRow) + 0.5f) * side / static_cast<float>(perRow);
+            box.transform().SetPosition({x, 0, z});
+            box.AddComponentWith<engine::BoxCollider>([](engine::BoxCollider& c) {
+                c.size = {0.5f, 1, 0.5f};
+            });
         }
     }
     long Arrivals() const {
@@ -304,10 +331,10 @@ struct WorldScene {
     }
 };
 
-void WorldFrames(benchmark::State& state, bool navigation) {
+void WorldFrames(benchmark::State& state, Content content) {
     const int scale = static_cast<int>(state.range(0));
     const std::uint64_t atStart = gAllocations.load();
-    WorldScene scene(scale, navigation);
+    WorldScene scene(scale, content);
     // Long enough for every agent to have planned and arrived a few times, so buffers are grown.
     for (int i = 0; i < 1800; ++i)
         scene.world->Step(kFrame);
@@ -317,11 +344,14 @@ void WorldFrames(benchmark::State& state, bool navigation) {
     state.counters["arrivals"] = static_cast<double>(scene.Arrivals() - before);
 }
 
-void BM_FrameAgents(benchmark::State& state) {
-    WorldFrames(state, true);
-}
 void BM_FrameAgentsBaseline(benchmark::State& state) {
-    WorldFrames(state, false);
+    WorldFrames(state, Content::StraightLines);
+}
+void BM_FrameAgents(benchmark::State& state) {
+    WorldFrames(state, Content::Agents);
+}
+void BM_FrameWorldScene(benchmark::State& state) {
+    WorldFrames(state, Content::World);
 }
 
 } // namespace
@@ -331,6 +361,7 @@ BENCHMARK(BM_Frame1000UpdatesAndRoutines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameDefaultScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameAgentsBaseline)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameAgents)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWorldScene)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     RegisterGameTypes();
