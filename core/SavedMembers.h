@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,7 +50,14 @@ constexpr SavedMember<S, T> LaterMember(const char (&name)[N], T S::*member, boo
 inline void WriteValue(JsonWriter& writer, int value) {
     writer.Int(value);
 }
+// Not-a-number and the infinities have no JSON number: the writer would put null, which the reader
+// refuses, and the whole record would be lost at the next launch. They are saved as 0 and as the largest
+// float of their sign, so that every text the game writes is one it reads back.
 inline void WriteValue(JsonWriter& writer, float value) {
+    if (std::isnan(value))
+        value = 0.0f;
+    else if (std::isinf(value))
+        value = std::copysign(std::numeric_limits<float>::max(), value);
     writer.Float(value);
 }
 inline void WriteValue(JsonWriter& writer, bool value) {

@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -438,6 +441,67 @@ TEST(GameRecordsTest, StoredTextsOfEveryRecordAreWrittenAndReadBackByteForByte) 
         // Reading sets the flag whatever the text says; the rest is the text's.
         record->isDefault = nlohmann::json::parse(stored[i].text).at("isDefault").get<bool>();
         EXPECT_EQ(record->ToJson(), stored[i].text);
+    }
+}
+
+// Whatever a state holds, the text the game writes for it is one it reads back, and reading it and
+// writing again gives the same text: not-a-number and the infinities (a workshop whose period became 0
+// divides by it) would otherwise be written as null, which the reader refuses, losing the whole record
+// at the next launch. Many random states, with the awkward floats, ints and bytes mixed in.
+TEST(GameRecordsTest, EveryWrittenTextReadsBackAndWritesAgainTheSame) {
+    std::mt19937 random(20261224);
+    const float specials[] = {0.0f,
+                              -0.0f,
+                              std::numeric_limits<float>::quiet_NaN(),
+                              -std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::denorm_min(),
+                              1.0f / 3.0f};
+    auto anyFloat = [&] {
+        if (random() % 2)
+            return specials[random() % std::size(specials)];
+        return std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    };
+    auto anyInt = [&] { return static_cast<int>(static_cast<std::uint32_t>(random())); };
+    auto anyText = [&] {
+        std::string text(random() % 6, '\0');
+        for (char& c : text)
+            c = static_cast<char>(random());
+        return text;
+    };
+    auto anyBlock = [&] { return UpgradeBlock{anyInt(), anyInt(), anyFloat()}; };
+    for (int round = 0; round < 300; ++round) {
+        WorkshopsData workshops;
+        LoadersData loaders;
+        RobotsData robots;
+        for (int i = 0; i < 3; ++i) {
+            auto w = std::make_shared<WorkshopState>();
+            *w = {anyText(),         anyFloat(),        BigNumber(anyInt() & 0xffff),
+                  anyFloat(),        anyInt(),          anyInt(),
+                  random() % 2 == 0, random() % 2 == 0, anyBlock(),
+                  anyBlock(),        random() % 2 == 0, anyFloat()};
+            workshops.statesMap.push_back(w);
+            auto l = std::make_shared<LoaderState>();
+            *l = {anyText(), anyFloat(), anyInt(),   anyInt(),         anyText(),
+                  anyInt(),  anyInt(),   anyBlock(), random() % 2 == 0};
+            loaders.statesMap.push_back(l);
+            robots.statesMap->push_back(std::make_shared<RobotState>(
+                RobotState{anyInt(), anyInt(), random() % 2 == 0, {anyFloat(), anyFloat(), anyFloat()}}));
+        }
+        const GameData* written[] = {&workshops, &loaders, &robots};
+        const std::function<std::unique_ptr<GameData>()> fresh[] = {
+            [] { return std::make_unique<WorkshopsData>(); }, [] { return std::make_unique<LoadersData>(); },
+            [] { return std::make_unique<RobotsData>(); }};
+        for (std::size_t k = 0; k < std::size(written); ++k) {
+            const std::string text = written[k]->ToJson();
+            SCOPED_TRACE(text);
+            const auto back = fresh[k]();
+            ASSERT_NO_THROW(back->LoadFromJson(text));
+            back->isDefault = written[k]->isDefault;
+            EXPECT_EQ(back->ToJson(), text);
+        }
     }
 }
 
