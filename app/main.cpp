@@ -13,6 +13,8 @@
 #include "engine/native/JsonLinesAnalyticsClient.h"
 #include "engine/native/SqlitePreferenceStore.h"
 
+#include "core/GameManager.h"
+#include "core/GameStorage.h"
 #include "economy/Bank.h"
 
 #include <atomic>
@@ -126,6 +128,12 @@ int main(int argc, char** argv) {
         }
         std::cout << "stopped after " << world.time().time << "s of game time, " << world.time().frameCount
                   << " frames\n";
+        // The game plays on while saves fail (a full disk), but the progress since is not on disk.
+        if (GameManager* manager = GameManager::instance.get();
+            manager && manager->gameStorage && manager->gameStorage->lastSaveFailed()) {
+            std::cerr << "idlegame: the last save failed; progress since the last good save is lost\n";
+            exitCode = 1;
+        }
     }
     engine::Platform::SetPreferences(nullptr);
     engine::Platform::SetAnalytics(nullptr);

@@ -53,6 +53,7 @@ void GameStorage::Save() {
         record->AppendJson(text->second);
         ++text;
     }
+    lastSaveFailed_ = true;
     if (pendingBackups_.empty()) {
         store_.SetStrings(batch_);
     } else {
@@ -60,15 +61,21 @@ void GameStorage::Save() {
         pairs.insert(pairs.end(), batch_.begin(), batch_.end());
         store_.SetStrings(pairs);
     }
+    lastSaveFailed_ = false;
     pendingBackups_.clear();
 }
 
 void GameStorage::OnGameDataChanged() {
     // The change is in memory and the next change writes everything again, so a failed write must not
     // abandon the game step that made the change.
+    // A full disk fails every save until space comes back: said once when it starts and once when it ends.
+    const bool failedBefore = lastSaveFailed_;
     try {
         Save();
+        if (failedBefore)
+            engine::Log("GAME STORAGE: saving works again");
     } catch (const engine::StoreError& e) {
-        engine::LogError(std::string("GAME STORAGE: could not save: ") + e.what());
+        if (!failedBefore)
+            engine::LogError(std::string("GAME STORAGE: could not save: ") + e.what());
     }
 }

@@ -42,6 +42,9 @@ public:
     // fails; the store then holds what it held before.
     void Save();
 
+    // Whether the latest save failed (the runner exits with an error when it did).
+    bool lastSaveFailed() const { return lastSaveFailed_; }
+
     // Keys an unreadable text of this launch will be copied to by the next save, with the text.
     const std::vector<std::pair<std::string, std::string>>& pendingBackups() const { return pendingBackups_; }
 
@@ -57,6 +60,7 @@ private:
     const std::array<GameData*, 7> records_{&workshopsData, &tutorialData, &loadersData,  &bankData,
                                             &robotsData,    &rubbishData,  &cargoZoneData};
     engine::PreferenceStore& store_;
+    bool lastSaveFailed_ = false;
     std::vector<std::pair<std::string, std::string>> pendingBackups_;
     // Key and text of each record, kept between saves so that a save reuses the texts' buffers.
     std::vector<std::pair<std::string, std::string>> batch_;

@@ -5,10 +5,12 @@
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace Kelvane::Utils {
@@ -56,7 +58,7 @@ public:
     // The single template; nullptr for a pool made from a template array.
     T* itemTemplate() const { return itemTemplate_.get(); }
     engine::Transform* container() const { return container_.get(); }
-    int capacity() const { return static_cast<int>(pool.size()); }
+    int capacity() const { return static_cast<int>(pool.size() - dropped_); }
 
     // Takes the first free element, activating it.
     bool HasFreeElement(T*& element) {
@@ -146,7 +148,8 @@ public:
     }
 
 protected:
-    // Every element, in creation order. Entries of destroyed elements are removed by Clean().
+    // Every element, in creation order. Entries of destroyed elements are emptied when they report
+    // their destruction and removed by Clean().
     std::vector<engine::Ref<T>> pool;
 
 private:
@@ -166,6 +169,8 @@ private:
 
     void CreatePool(int count) {
         pool.clear();
+        slots_.clear();
+        dropped_ = 0;
         for (int i = 0; i < count; ++i)
             CreateObject(GrowthTemplate(), container_.get(), false);
     }
@@ -198,26 +203,53 @@ private:
                                    PoolTypeName<T>::value + " component");
         }
         copy.SetActive(isActiveByDefault);
+        slots_[element] = pool.size();
         pool.emplace_back(element);
         element->OnDestroyedEvent.Subscribe(
             this, [this](IPoolMonoObject& destroyed) { OnDestroyedObject(destroyed); });
         return *element;
     }
 
+    // Empties the element's entry in place: removing it from the middle of the list each time would
+    // make tearing down a large pool cost the square of its size. The list is compacted once half of
+    // it is empty, so the removals cost as much as the elements did to make.
     void OnDestroyedObject(IPoolMonoObject& destroyed) {
         destroyed.OnDestroyedEvent.UnsubscribeAll(this);
         T* target = dynamic_cast<T*>(&destroyed);
-        std::erase_if(pool, [target](const engine::Ref<T>& e) { return e.raw() == target; });
+        const auto slot = slots_.find(target);
+        if (slot == slots_.end())
+            return;
+        pool[slot->second].reset();
+        slots_.erase(slot);
+        if (++dropped_ * 2 > pool.size())
+            Compact();
+    }
+
+    void Compact() {
+        std::erase_if(pool, [](const engine::Ref<T>& e) { return !e.raw(); });
+        dropped_ = 0;
+        slots_.clear();
+        for (std::size_t i = 0; i < pool.size(); ++i)
+            slots_[pool[i].raw()] = i;
     }
 
     void Clean() {
-        std::erase_if(pool, [](const engine::Ref<T>& e) { return !e.alive(); });
+        if (dropped_ > 0)
+            Compact();
+        // Elements gone without a word (their component was destroyed alone).
+        if (std::any_of(pool.begin(), pool.end(), [](const engine::Ref<T>& e) { return !e.alive(); })) {
+            std::erase_if(pool, [](const engine::Ref<T>& e) { return !e.alive(); });
+            Compact();
+        }
     }
 
     engine::Ref<T> itemTemplate_;
     engine::Ref<engine::Transform> container_;
     std::vector<engine::Ref<T>> templates_;
     bool fromArray_ = false;
+    // Where each element's entry is in `pool`, and how many entries are emptied.
+    std::unordered_map<const T*, std::size_t> slots_;
+    std::size_t dropped_ = 0;
 };
 
 } // namespace Kelvane::Utils

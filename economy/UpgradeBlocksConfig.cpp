@@ -1,5 +1,6 @@
 #include "economy/UpgradeBlocksConfig.h"
 
+#include "engine/LoadCheck.h"
 #include "engine/Reflection.h"
 
 #include <stdexcept>
@@ -27,6 +28,19 @@ UpgradeBlock UpgradeBlocksConfig::GetBlock(int level) const {
                                 std::to_string(level) + " (it has " + std::to_string(upgradeBlocks.size()) +
                                 ")");
     return upgradeBlocks[static_cast<std::size_t>(level)];
+}
+
+void UpgradeBlocksConfig::Validate(engine::LoadCheck& check) const {
+    if (upgradeBlocks.empty())
+        check.Fail("upgradeBlocks", "needs at least one block");
+    for (std::size_t i = 0; i < upgradeBlocks.size(); ++i) {
+        const UpgradeBlock& block = upgradeBlocks[i];
+        const std::string field = "upgradeBlocks[" + std::to_string(i) + "]";
+        if (block.firstLevel < 0)
+            check.Fail(field + ".firstLevel", "must not be negative");
+        if (block.lastLevel < block.firstLevel)
+            check.Fail(field + ".lastLevel", "must not be below firstLevel");
+    }
 }
 
 void UpgradeBlocksConfig::Reflect(engine::FieldList<UpgradeBlocksConfig>& f) {

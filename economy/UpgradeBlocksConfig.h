@@ -17,5 +17,8 @@ public:
     // The block at index `level`; throws std::out_of_range outside the array.
     UpgradeBlock GetBlock(int level) const;
 
+    // Refuses a config without blocks and a block whose levels are negative or run backwards.
+    void Validate(engine::LoadCheck& check) const override;
+
     static void Reflect(engine::FieldList<UpgradeBlocksConfig>& f);
 };

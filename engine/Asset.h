@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class LoadCheck;
+
 // A configuration asset: designer-set data shared by scene components, loaded from JSON.
 class Asset : public Object {
 public:
@@ -13,6 +15,9 @@ public:
 
     // Runs once after all fields of every asset in the same load are read; throw to reject the data.
     virtual void OnLoaded() {}
+    // Load check, before OnLoaded: refuses values the game cannot run with (check.Fail names the
+    // field) and claims ids that must be unique.
+    virtual void Validate(LoadCheck& /*check*/) const {}
 
 private:
     friend class AssetLibrary;

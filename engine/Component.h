@@ -13,6 +13,7 @@ class SceneObject;
 class Transform;
 class World;
 class Collider;
+class LoadCheck;
 struct Time;
 
 // Base of every behaviour attached to a scene object. The world calls the virtual hooks at
@@ -55,6 +56,10 @@ public:
     // Editor reset hook: the scene loader calls it before reading the file's fields, so what
     // it sets is the default for fields the file leaves out.
     virtual void Reset() {}
+    // Load check: the scene loader calls it once every field of the file is read; a type refuses
+    // values it cannot run with here (check.Fail), so bad data stops the load with one message
+    // instead of failing frame after frame.
+    virtual void Validate(LoadCheck& /*check*/) const {}
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}

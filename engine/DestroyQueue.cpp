@@ -74,8 +74,10 @@ void DestroyQueue::Run() {
     // their capacity, so a frame that destroys allocates no list of its own.
     while (!empty()) {
         drainingComponents_.swap(components_);
-        for (const auto& [c, token] : drainingComponents_) {
-            if (token.expired() || c->destroyed_)
+        // Named, not a structured binding: clang 14 cannot capture one in the lambda below.
+        for (const Doomed<Component>& doomed : drainingComponents_) {
+            Component* c = doomed.target;
+            if (doomed.token.expired() || c->destroyed_)
                 continue; // its object went first
             DestroyComponentNow(*c);
             auto& list = c->sceneObject().components_;

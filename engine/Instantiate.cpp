@@ -27,7 +27,8 @@ SceneObject& CloneStructure(World& world, const SceneObject& source, Transform* 
     for (const auto& c : source.components()) {
         if (c.get() == &source.transform())
             continue;
-        const TypeInfo* type = TypeRegistry::Instance().Find(typeid(*c));
+        const Component& original = *c;
+        const TypeInfo* type = TypeRegistry::Instance().Find(typeid(original));
         if (!type)
             throw std::logic_error("cannot copy " + source.path() + ": a component type is not registered");
         std::unique_ptr<Object> made = type->create();
@@ -45,6 +46,17 @@ SceneObject& CloneStructure(World& world, const SceneObject& source, Transform* 
 } // namespace
 
 SceneObject& World::Instantiate(const SceneObject& source, Transform* parent) {
+    // A copy's Awake may copy more (a pool fills itself); a template that copies itself would do so
+    // until the stack runs out. The scene loader refuses such templates; this stops any other chain.
+    if (instantiateDepth_ >= kMaxInstantiateDepth)
+        throw std::logic_error("cannot copy " + source.name() + ": copies nested deeper than " +
+                               std::to_string(kMaxInstantiateDepth) +
+                               " levels (a template that copies itself?)");
+    ++instantiateDepth_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{instantiateDepth_};
     ConstructionScope scope(*this);
     CopyContext ctx;
     std::vector<CopiedComponent> components;

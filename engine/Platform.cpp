@@ -56,9 +56,38 @@ void Platform::SetUrlOpener(UrlOpener opener) {
     ActiveOpener() = opener;
 }
 
+namespace {
+// http or https with a host, and nothing a browser or a shell could read another way: no blank or
+// control character anywhere, no user information before the host (https://trusted@elsewhere).
+bool IsWebAddress(const std::string& url) {
+    std::size_t rest;
+    if (url.rfind("https://", 0) == 0)
+        rest = 8;
+    else if (url.rfind("http://", 0) == 0)
+        rest = 7;
+    else
+        return false;
+    for (const char ch : url) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte <= 0x20 || byte == 0x7F)
+            return false;
+    }
+    const std::size_t end = url.find_first_of("/?#", rest);
+    const std::string authority = url.substr(rest, end == std::string::npos ? std::string::npos : end - rest);
+    // Browsers read a backslash there as a slash, which would move the host.
+    if (authority.find('@') != std::string::npos || authority.find('\\') != std::string::npos)
+        return false;
+    std::string host;
+    if (!authority.empty() && authority.front() == '[')
+        host = authority.substr(0, authority.find(']') + 1);
+    else
+        host = authority.substr(0, authority.find(':'));
+    return !host.empty() && host != "[" && host != "[]";
+}
+} // namespace
+
 bool Platform::OpenURL(const std::string& url) {
-    const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-    if (!web) {
+    if (!IsWebAddress(url)) {
         LogError("refused to open a non-web address");
         return false;
     }

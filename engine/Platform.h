@@ -22,8 +22,9 @@ public:
     // Frame rate the runner aims for; game settings may change it.
     static int targetFrameRate;
 
-    // Opens a web address in the device's browser. Only http and https addresses are opened;
-    // returns false for anything else.
+    // Opens a web address in the device's browser. Only http and https addresses with a host are
+    // opened, and none holding blanks, control characters or user information; returns false for
+    // anything else.
     static bool OpenURL(const std::string& url);
     // Where OpenURL hands addresses (the runner logs them; the browser opens a tab).
     using UrlOpener = void (*)(const std::string&);

@@ -28,7 +28,7 @@ const char* JsonKindName(const Json& value) {
     }
 }
 
-void LoadContext::Fail(const std::string& problem) const {
+std::string LoadContext::Where() const {
     std::vector<std::string> parts;
     if (!location.empty()) {
         parts.push_back(location);
@@ -45,8 +45,11 @@ void LoadContext::Fail(const std::string& problem) const {
     std::string message = file.empty() ? file_ : file;
     for (std::size_t i = 0; i < parts.size(); ++i)
         message += (i == 0 ? ": " : ", ") + parts[i];
-    message += ": " + problem;
-    throw LoadError(message);
+    return message;
+}
+
+void LoadContext::Fail(const std::string& problem) const {
+    throw LoadError(Where() + ": " + problem);
 }
 
 SceneObject& LoadContext::ResolveObject(const std::string& path) const {

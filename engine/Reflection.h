@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/Asset.h"
 #include "engine/Color.h"
+#include "engine/LoadLimits.h"
 #include "engine/Ref.h"
 #include "engine/ReflectFwd.h"
 #include "engine/TemplateRef.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -52,6 +54,21 @@ public:
     SceneObject* templateRoot = nullptr;
     // Asset ids being loaded together, so assets may refer to each other.
     const std::unordered_map<std::string, Asset*>* pendingAssets = nullptr;
+    // Ids claimed by load checks, by kind, with where each was claimed.
+    std::map<std::string, std::map<std::string, std::string>> claims;
+    // Templates that each template's components copy when they are created, with where; a cycle
+    // would copy without end.
+    struct TemplateUse {
+        std::string target;
+        std::string where; // the message prefix of the field that names it
+    };
+    std::map<std::string, std::vector<TemplateUse>> templateUses;
+    // Objects this load creates or plans to copy (pools), against LoadLimits::kMaxObjects.
+    std::size_t plannedObjects = 0;
+    // Objects each template's own pools add whenever the template is copied.
+    std::map<std::string, std::size_t> templatePlanned;
+    // The message prefix of the current location ("<file>: template 'T', ..., field 'f'").
+    std::string Where() const;
 
     [[noreturn]] void Fail(const std::string& problem) const;
     SceneObject& ResolveObject(const std::string& path) const;
@@ -300,6 +317,9 @@ template <class E> struct FieldCodec<std::vector<E>> {
     static void Read(std::vector<E>& out, const Json& j, LoadContext& ctx) {
         if (!j.is_array())
             ctx.Fail(std::string("expected an array, found ") + JsonKindName(j));
+        if (j.size() > LoadLimits::kMaxArrayItems)
+            ctx.Fail("an array of " + std::to_string(j.size()) + " items is more than the " +
+                     std::to_string(LoadLimits::kMaxArrayItems) + " allowed");
         std::vector<E> values(j.size());
         const std::string field = ctx.field;
         for (std::size_t i = 0; i < j.size(); ++i) {

@@ -1,7 +1,9 @@
 #include "engine/SceneLoader.h"
 
 #include "engine/AssetLibrary.h"
+#include "engine/LoadCheck.h"
 #include "engine/LoadError.h"
+#include "engine/LoadLimits.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
 
@@ -9,14 +11,13 @@
 #include <fstream>
 #include <list>
 #include <set>
-#include <sstream>
 
 namespace engine {
 
 namespace {
 
 // nlohmann's what() starts with "[json.exception.parse_error.101] "; the rest is the useful part.
-std::string ParseProblem(const Json::parse_error& e) {
+std::string ParseProblem(const Json::exception& e) {
     std::string what = e.what();
     if (!what.empty() && what.front() == '[') {
         const auto close = what.find("] ");
@@ -26,10 +27,25 @@ std::string ParseProblem(const Json::parse_error& e) {
     return what;
 }
 
+struct TooDeep {};
+
 Json ParseText(const std::string& text, const std::string& fileName) {
+    if (text.size() > LoadLimits::kMaxFileBytes)
+        throw LoadError(fileName + ": the file is larger than " +
+                        std::to_string(LoadLimits::kMaxFileBytes >> 20) + " MiB");
+    // Deep nesting would overflow the stack of whatever walks the tree later (copies, dumps, the loader).
+    const auto limitDepth = [](int depth, Json::parse_event_t, Json&) {
+        if (depth > LoadLimits::kMaxJsonDepth)
+            throw TooDeep{};
+        return true;
+    };
     try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
+        return Json::parse(text, limitDepth);
+    } catch (const TooDeep&) {
+        throw LoadError(fileName + ": not valid JSON: nested deeper than " +
+                        std::to_string(LoadLimits::kMaxJsonDepth) + " levels");
+    } catch (const Json::exception& e) {
+        // Parse errors, and numbers beyond the range of a double (1e999).
         throw LoadError(fileName + ": not valid JSON: " + ParseProblem(e));
     }
 }
@@ -38,9 +54,14 @@ Json ParseFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw LoadError(file.string() + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseText(text.str(), file.string());
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > LoadLimits::kMaxFileBytes)
+            break; // refused by ParseText without reading the rest
+    }
+    return ParseText(text, file.string());
 }
 
 void RequireOnly(const Json& j, std::initializer_list<const char*> allowed, LoadContext& ctx,
@@ -89,6 +110,17 @@ void At(LoadContext& ctx, std::string file, std::string location, std::string te
 void ReadField(const TypeInfo::Field& f, Object& target, const Json& value, LoadContext& ctx) {
     try {
         f.read(target, value, ctx);
+    } catch (const LoadError&) {
+        throw;
+    } catch (const std::exception& e) {
+        ctx.Fail(e.what());
+    }
+}
+
+// Runs a type's own hook, turning whatever it throws into a LoadError at the current location.
+template <class F> void Checked(LoadContext& ctx, F&& hook) {
+    try {
+        hook();
     } catch (const LoadError&) {
         throw;
     } catch (const std::exception& e) {
@@ -156,6 +188,11 @@ public:
             At(ctx_, s.file, "asset '" + s.id + "'");
             ReadFields(*s.type, *s.asset, *s.fields, ctx_);
         }
+        for (Staged& s : staged_) {
+            At(ctx_, s.file, "asset '" + s.id + "'");
+            LoadCheck check(ctx_, false);
+            Checked(ctx_, [&] { s.asset->Validate(check); });
+        }
     }
 
     void Commit(AssetLibrary& library) {
@@ -202,7 +239,7 @@ struct PendingComponent {
 };
 
 void BuildObject(const Json& j, Transform* parent, const std::string& templateId, SceneObject* templateRoot,
-                 LoadContext& ctx, std::vector<PendingComponent>& pending, SceneObject** outRoot) {
+                 LoadContext& ctx, std::vector<PendingComponent>& pending, SceneObject** outRoot, int depth) {
     World& world = ctx.world();
     const bool isTemplate = !templateId.empty();
     const std::string parentPath = parent ? parent->sceneObject().path() : std::string();
@@ -218,6 +255,10 @@ void BuildObject(const Json& j, Transform* parent, const std::string& templateId
         ctx.Fail("object name '" + name + "' must not contain '/'");
     RequireOnly(j, {"name", "active", "layer", "position", "rotation", "scale", "components", "children"},
                 ctx, "object");
+    if (depth > LoadLimits::kMaxObjectDepth)
+        ctx.Fail("objects are nested deeper than " + std::to_string(LoadLimits::kMaxObjectDepth) + " levels");
+    if (++ctx.plannedObjects > LoadLimits::kMaxObjects)
+        ctx.Fail("the scene holds more than " + std::to_string(LoadLimits::kMaxObjects) + " objects");
 
     // Siblings must differ in name, or paths would be ambiguous.
     if (parent) {
@@ -277,6 +318,9 @@ void BuildObject(const Json& j, Transform* parent, const std::string& templateId
         const Json& components = j["components"];
         if (!components.is_array())
             ctx.Fail("'components' must be an array");
+        if (components.size() > LoadLimits::kMaxComponentsPerObject)
+            ctx.Fail("an object may hold at most " + std::to_string(LoadLimits::kMaxComponentsPerObject) +
+                     " components, found " + std::to_string(components.size()));
         for (std::size_t i = 0; i < components.size(); ++i) {
             const Json& c = components[i];
             ctx.componentType.clear();
@@ -309,7 +353,41 @@ void BuildObject(const Json& j, Transform* parent, const std::string& templateId
         if (!children.is_array())
             ctx.Fail("'children' must be an array");
         for (const Json& child : children)
-            BuildObject(child, &object.transform(), templateId, templateRoot, ctx, pending, nullptr);
+            BuildObject(child, &object.transform(), templateId, templateRoot, ctx, pending, nullptr,
+                        depth + 1);
+    }
+}
+
+// A template that copies itself when created, directly or through others, would be copied without end
+// (a cargo zone in a crate that pools crates). Walked without recursion: chains may be long.
+void RefuseTemplateCycles(const LoadContext& ctx) {
+    enum class Mark { Unseen, Open, Done };
+    std::map<std::string, Mark> marks;
+    for (const auto& [start, uses] : ctx.templateUses) {
+        if (marks[start] != Mark::Unseen)
+            continue;
+        // Each frame: a template and the index of its next use to follow.
+        std::vector<std::pair<const std::string*, std::size_t>> stack{{&start, 0}};
+        marks[start] = Mark::Open;
+        while (!stack.empty()) {
+            auto& [id, next] = stack.back();
+            const auto found = ctx.templateUses.find(*id);
+            if (found == ctx.templateUses.end() || next >= found->second.size()) {
+                marks[*id] = Mark::Done;
+                stack.pop_back();
+                continue;
+            }
+            const LoadContext::TemplateUse& use = found->second[next++];
+            Mark& mark = marks[use.target];
+            if (mark == Mark::Open)
+                throw LoadError(use.where + ": template '" + use.target +
+                                "' would copy itself without end (instantiation cycle through template '" +
+                                *id + "')");
+            if (mark == Mark::Unseen) {
+                mark = Mark::Open;
+                stack.emplace_back(&use.target, 0);
+            }
+        }
     }
 }
 
@@ -383,7 +461,7 @@ void Load(World& world, AssetLibrary& library, const Json& scene, const std::str
             if (!ids.insert(id).second || world.FindTemplate(id))
                 ctx.Fail("duplicate template id '" + id + "'");
             SceneObject* root = nullptr;
-            BuildObject(t["object"], nullptr, id, nullptr, ctx, pending, &root);
+            BuildObject(t["object"], nullptr, id, nullptr, ctx, pending, &root, 1);
             templates.emplace_back(id, root);
         }
         // Registered before fields are read, so components may refer to any template.
@@ -396,7 +474,7 @@ void Load(World& world, AssetLibrary& library, const Json& scene, const std::str
         if (!list.is_array())
             ctx.Fail("'objects' must be an array");
         for (const Json& o : list)
-            BuildObject(o, nullptr, {}, nullptr, ctx, pending, nullptr);
+            BuildObject(o, nullptr, {}, nullptr, ctx, pending, nullptr, 1);
     }
 
     for (const PendingComponent& p : pending) {
@@ -413,6 +491,18 @@ void Load(World& world, AssetLibrary& library, const Json& scene, const std::str
         ReadFields(*p.type, *p.component, *p.fields, ctx);
     }
     ctx.templateRoot = nullptr;
+    for (const PendingComponent& p : pending) {
+        At(ctx, fileName, "", p.templateId, p.objectPath);
+        ctx.componentType = p.type->name;
+        LoadCheck check(ctx, !p.templateId.empty());
+        Checked(ctx, [&] { p.component->Validate(check); });
+    }
+    RefuseTemplateCycles(ctx);
+    if (ctx.plannedObjects > LoadLimits::kMaxObjects) {
+        At(ctx, fileName, "");
+        ctx.Fail("the scene and its pools would hold more than " + std::to_string(LoadLimits::kMaxObjects) +
+                 " objects");
+    }
     assets.Commit(library);
     scope.Awaken();
 }

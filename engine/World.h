@@ -156,6 +156,9 @@ private:
     ConstructionScope* construction_ = nullptr;
     std::uint64_t nextCreationIndex_ = 0;
     bool tearingDown_ = false;
+    // Instantiate calls in progress, one inside another's Awake.
+    static constexpr int kMaxInstantiateDepth = 64;
+    int instantiateDepth_ = 0;
 };
 
 } // namespace engine

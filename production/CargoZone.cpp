@@ -3,6 +3,7 @@
 #include "core/CargoZoneData.h"
 #include "core/GameManager.h"
 #include "core/GameStart.h"
+#include "engine/LoadCheck.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "production/CargoSlot.h"
@@ -16,6 +17,28 @@ void CargoZone::Reflect(engine::FieldList<CargoZone>& f) {
         .Add("slots", &CargoZone::slots)
         .Add("cargoTemplates", &CargoZone::cargoTemplates)
         .Add("poolCount", &CargoZone::poolCount);
+}
+
+void CargoZone::Validate(engine::LoadCheck& check) const {
+    if (saveState)
+        check.RequireUnique("saving cargo zone id", _id, "_id");
+    if (poolCount < 0 || poolCount > kMaxPoolCount)
+        check.Fail("poolCount", "must be from 0 to " + std::to_string(kMaxPoolCount));
+    // Each pooled item is drawn from one of the templates: plan for the largest.
+    const engine::SceneObject* largest = nullptr;
+    std::size_t largestCount = 0;
+    for (std::size_t i = 0; i < cargoTemplates.size(); ++i)
+        if (const engine::SceneObject* root = cargoTemplates[i].get()) {
+            if (poolCount > 0)
+                check.CopiesOnCreation(*root, "cargoTemplates[" + std::to_string(i) + "]");
+            const std::size_t count = root->GetComponentsInChildren<engine::Transform>(true).size();
+            if (!largest || count > largestCount) {
+                largest = root;
+                largestCount = count;
+            }
+        }
+    if (largest)
+        check.PlanCopies(static_cast<std::size_t>(poolCount), *largest);
 }
 
 std::string CargoZone::ZoneName() const {

@@ -57,7 +57,12 @@ public:
     // Empties the slot at `slotIndex` and returns its item still shown; neither counted nor saved.
     ICargo& PullCargoWithoutDeactivating(int slotIndex);
 
+    // Most items one zone's pool is made with.
+    static constexpr int kMaxPoolCount = 10000;
+
     void Reset() override;
+    // Refuses a pool count outside 0..kMaxPoolCount and an _id another saving zone uses.
+    void Validate(engine::LoadCheck& check) const override;
     void Awake() override;
     void OnDestroy() override;
 

@@ -7,6 +7,7 @@
 #include "core/LoadersData.h"
 #include "economy/FloatText.h"
 #include "economy/UpgradeBlocksConfig.h"
+#include "engine/LoadCheck.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "production/CargoZone.h"
@@ -27,6 +28,12 @@ UpgradeBlock NextSpeedBlock(const LoaderInfo& info, int level) {
 
 Loader::Loader() = default;
 Loader::~Loader() = default;
+
+void Loader::Validate(engine::LoadCheck& check) const {
+    check.Require(static_cast<bool>(info), "info");
+    check.Require(zoneFrom.alive(), "zoneFrom");
+    check.Require(zoneTo.alive(), "zoneTo");
+}
 
 void Loader::Reflect(engine::FieldList<Loader>& f) {
     f.Add("info", &Loader::info)
@@ -223,7 +230,9 @@ void Loader::LevelUpCapacity() {
     const bool buysALevel = state_->capacityLevel < info->capacityMax;
     LevelUp(info->GetPriceOfCapacity(state_->capacityLevel), buysALevel, PLACEMENT_NAME_CAPACITY,
             [this, buysALevel](LoaderState& s) {
-                s.capacity = std::max(s.capacity, std::min(s.capacity + 1, info->capacityMax));
+                // Widened: a capacity at the top of the int range must not wrap.
+                s.capacity = static_cast<int>(std::max<long long>(
+                    s.capacity, std::min<long long>(static_cast<long long>(s.capacity) + 1, info->capacityMax)));
                 if (buysALevel)
                     s.capacityLevel += 1;
                 engine::Log("LOADER: capacity increased. New capacity is: " + std::to_string(s.capacity));

@@ -54,6 +54,7 @@ public:
     ~Loader() override;
 
     void Awake() override;
+    void Validate(engine::LoadCheck& check) const override;
     void Update() override;
     void OnDestroy() override;
     void OnPointerClick(const engine::PointerEvent& event) override;

@@ -36,6 +36,9 @@ public:
     // Rejects a price list too short for the last capacity level and values that would stall or
     // reverse a loader.
     void OnLoaded() override;
+    // Refuses a loader that could not move or carry (speed not above 0, capacity below 1), negative
+    // prices and an id another loader info already uses (they would share one saved state).
+    void Validate(engine::LoadCheck& check) const override;
 
     static void Reflect(engine::FieldList<LoaderInfo>& f);
 };

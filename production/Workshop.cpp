@@ -5,6 +5,7 @@
 #include "core/WorkshopsData.h"
 #include "economy/Bank.h"
 #include "economy/UpgradeBlocksConfig.h"
+#include "engine/LoadCheck.h"
 #include "engine/Reflection.h"
 #include "engine/SceneObject.h"
 #include "production/CargoZone.h"
@@ -281,6 +282,11 @@ void Workshop::LevelUpIncome() {
             s.incomePerPeriod = income();
         }
     });
+}
+
+void Workshop::Validate(engine::LoadCheck& check) const {
+    check.Require(static_cast<bool>(info), "info");
+    check.Require(loadingZone.alive(), "loadingZone");
 }
 
 void Workshop::Reflect(engine::FieldList<Workshop>& f) {

@@ -86,6 +86,7 @@ public:
     void LevelUpIncome();
 
     static void Reflect(engine::FieldList<Workshop>& f);
+    void Validate(engine::LoadCheck& check) const override;
 
 protected:
     void Awake() override;

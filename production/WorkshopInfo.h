@@ -27,5 +27,9 @@ public:
     // One price curve serves both the speed and the income line, each at its own level.
     Kelvane::Tools::BigNumber GetPrice(int level) const;
 
+    // Refuses a period not above 0, negative incomes and prices, and an id another workshop info
+    // already uses (they would share one saved state).
+    void Validate(engine::LoadCheck& check) const override;
+
     static void Reflect(engine::FieldList<WorkshopInfo>& f);
 };

@@ -16,6 +16,9 @@ constexpr int kText = 0;
 constexpr int kInteger = 1;
 // Stored in PRAGMA user_version, so that a later layout can migrate and an older build refuses a newer file.
 constexpr int kLayoutVersion = 1;
+// Stored in PRAGMA application_id: marks the file as ours, so that another program's database given
+// as the save is refused instead of changed.
+constexpr int kApplicationId = 0x49444C47;
 
 std::string Message(const std::filesystem::path& file, const std::string& action, const std::string& reason) {
     return "preference store \"" + file.string() + "\": " + action + ": " + reason;
@@ -144,6 +147,16 @@ void SqlitePreferenceStore::OpenAndCheck() {
     // An existing table must have our columns before anything is written.
     if (hasTable)
         PrepareStatements();
+    const int application = ReadInt("PRAGMA application_id");
+    const bool empty = ReadInt("SELECT count(*) FROM sqlite_schema") == 0;
+    // Ours: marked, or empty (new), or made by a build from before the mark (our table and layout).
+    const bool ours =
+        application == kApplicationId || (application == 0 && (empty || (hasTable && layout >= 1)));
+    if (!ours)
+        throw StoreError(
+            Message(file_, "cannot open",
+                    "it is another program's database, not a save of this game; it is left as it "
+                    "was"));
 
     // Write-ahead logging: a commit appends to the log and is atomic, and readers never see half a batch.
     // synchronous=NORMAL: a commit that returned survives the process being killed; only a power cut can
@@ -160,6 +173,10 @@ void SqlitePreferenceStore::OpenAndCheck() {
                 Message(file_, "cannot switch to write-ahead logging", "journal mode stays " + journal));
     }
     Execute("PRAGMA synchronous = NORMAL", "cannot set the synchronous mode");
+    if (application != kApplicationId) {
+        const std::string mark = "PRAGMA application_id = " + std::to_string(kApplicationId);
+        Execute(mark.c_str(), "cannot mark the file as a save");
+    }
 
     if (!hasTable) {
         const std::string create = "BEGIN IMMEDIATE;"
@@ -173,6 +190,14 @@ void SqlitePreferenceStore::OpenAndCheck() {
         Execute(create.c_str(), "cannot create the preferences table");
         PrepareStatements();
     }
+}
+
+int SqlitePreferenceStore::ReadInt(const char* sql) {
+    Statement query = Prepare(sql, "cannot read it");
+    ResetOnExit reset(query.get());
+    if (sqlite3_step(query.get()) != SQLITE_ROW)
+        Fail("cannot read it");
+    return sqlite3_column_int(query.get(), 0);
 }
 
 void SqlitePreferenceStore::PrepareStatements() {

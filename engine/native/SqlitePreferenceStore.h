@@ -16,8 +16,9 @@ namespace engine {
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
     // Creates missing parent folders and the file. Throws StoreError, and leaves the file exactly as it
-    // was, when it cannot be opened for reading and writing, is not a SQLite database, is damaged or was
-    // written by a newer layout.
+    // was, when it cannot be opened for reading and writing, is not a SQLite database, is damaged, was
+    // written by a newer layout or is another program's database. A file it opens is marked as ours
+    // (its application id); an empty file and one from before the mark count as ours.
     explicit SqlitePreferenceStore(std::filesystem::path file);
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
@@ -45,6 +46,7 @@ private:
 
     void OpenAndCheck();
     void PrepareStatements();
+    int ReadInt(const char* sql);
     Statement Prepare(const char* sql, const char* action);
     void Execute(const char* sql, const char* action);
     Row Read(const std::string& key) const;

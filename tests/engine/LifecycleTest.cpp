@@ -282,7 +282,7 @@ TEST(Destruction, ADestroyedObjectStaysReadableUntilTheFrameEnds) {
     EXPECT_FALSE(probeRef.alive());
     EXPECT_FALSE(childRef.alive()) << "children go with their parent";
     EXPECT_EQ(probeRef.get(), nullptr);
-    EXPECT_THROW(probeRef->tag, engine::DeadReference);
+    EXPECT_THROW((void)probeRef->tag, engine::DeadReference);
     EXPECT_EQ(world.objectCount(), before - 2);
     EXPECT_EQ(j.Take(), (Lines{"victim.Start", "killer.Start", "victim.Update", "killer.Update",
                                "victim.OnDisable", "victim.OnDestroy"}));
