@@ -69,13 +69,14 @@ void GameStorage::OnGameDataChanged() {
     // The change is in memory and the next change writes everything again, so a failed write must not
     // abandon the game step that made the change.
     // A full disk fails every save until space comes back: said once when it starts and once when it ends.
-    const bool failedBefore = lastSaveFailed_;
     try {
         Save();
-        if (failedBefore)
+        if (failureLogged_)
             engine::Log("GAME STORAGE: saving works again");
+        failureLogged_ = false;
     } catch (const engine::StoreError& e) {
-        if (!failedBefore)
+        if (!failureLogged_)
             engine::LogError(std::string("GAME STORAGE: could not save: ") + e.what());
+        failureLogged_ = true;
     }
 }

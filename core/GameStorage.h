@@ -61,6 +61,8 @@ private:
                                             &robotsData,    &rubbishData,  &cargoZoneData};
     engine::PreferenceStore& store_;
     bool lastSaveFailed_ = false;
+    // A run of failed saves after a change has been reported (it is reported once, and its end once).
+    bool failureLogged_ = false;
     std::vector<std::pair<std::string, std::string>> pendingBackups_;
     // Key and text of each record, kept between saves so that a save reuses the texts' buffers.
     std::vector<std::pair<std::string, std::string>> batch_;

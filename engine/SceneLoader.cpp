@@ -11,6 +11,7 @@
 #include <fstream>
 #include <list>
 #include <set>
+#include <unordered_set>
 
 namespace engine {
 
@@ -239,7 +240,8 @@ struct PendingComponent {
 };
 
 void BuildObject(const Json& j, Transform* parent, const std::string& templateId, SceneObject* templateRoot,
-                 LoadContext& ctx, std::vector<PendingComponent>& pending, SceneObject** outRoot, int depth) {
+                 LoadContext& ctx, std::vector<PendingComponent>& pending, SceneObject** outRoot, int depth,
+                 std::unordered_set<std::string>* siblingNames) {
     World& world = ctx.world();
     const bool isTemplate = !templateId.empty();
     const std::string parentPath = parent ? parent->sceneObject().path() : std::string();
@@ -260,16 +262,10 @@ void BuildObject(const Json& j, Transform* parent, const std::string& templateId
     if (++ctx.plannedObjects > LoadLimits::kMaxObjects)
         ctx.Fail("the scene holds more than " + std::to_string(LoadLimits::kMaxObjects) + " objects");
 
-    // Siblings must differ in name, or paths would be ambiguous.
-    if (parent) {
-        for (Transform* sibling : parent->children())
-            if (sibling->sceneObject().name() == name)
-                ctx.Fail("duplicate object path '" + path + "'");
-    } else if (!isTemplate) {
-        for (SceneObject* root : world.rootObjects())
-            if (root->name() == name)
-                ctx.Fail("duplicate object path '" + path + "'");
-    }
+    // Siblings must differ in name, or paths would be ambiguous. A set per parent: a scan of the
+    // siblings for each object would make a large scene cost the square of its size.
+    if (siblingNames && !siblingNames->insert(name).second)
+        ctx.Fail("duplicate object path '" + path + "'");
 
     SceneObject& object =
         isTemplate ? world.CreateTemplateObject(name, parent) : world.CreateObject(name, parent);
@@ -352,9 +348,10 @@ void BuildObject(const Json& j, Transform* parent, const std::string& templateId
         const Json& children = j["children"];
         if (!children.is_array())
             ctx.Fail("'children' must be an array");
+        std::unordered_set<std::string> names;
         for (const Json& child : children)
             BuildObject(child, &object.transform(), templateId, templateRoot, ctx, pending, nullptr,
-                        depth + 1);
+                        depth + 1, &names);
     }
 }
 
@@ -461,7 +458,7 @@ void Load(World& world, AssetLibrary& library, const Json& scene, const std::str
             if (!ids.insert(id).second || world.FindTemplate(id))
                 ctx.Fail("duplicate template id '" + id + "'");
             SceneObject* root = nullptr;
-            BuildObject(t["object"], nullptr, id, nullptr, ctx, pending, &root, 1);
+            BuildObject(t["object"], nullptr, id, nullptr, ctx, pending, &root, 1, nullptr);
             templates.emplace_back(id, root);
         }
         // Registered before fields are read, so components may refer to any template.
@@ -473,8 +470,13 @@ void Load(World& world, AssetLibrary& library, const Json& scene, const std::str
         At(ctx, fileName, "");
         if (!list.is_array())
             ctx.Fail("'objects' must be an array");
-        for (const Json& o : list)
-            BuildObject(o, nullptr, {}, nullptr, ctx, pending, nullptr, 1);
+        {
+            std::unordered_set<std::string> names;
+            for (const SceneObject* root : world.rootObjects())
+                names.insert(root->name());
+            for (const Json& o : list)
+                BuildObject(o, nullptr, {}, nullptr, ctx, pending, nullptr, 1, &names);
+        }
     }
 
     for (const PendingComponent& p : pending) {

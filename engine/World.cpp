@@ -389,20 +389,20 @@ void World::ConstructionScope::Awaken() {
 
 void World::ConstructionScope::Discard() {
     settled_ = true;
-    // Nothing here ever ran, so the objects are simply unlinked and freed.
-    for (SceneObject* o : created_) {
+    // Nothing here ever ran, so the objects are simply unlinked and freed. Each step is one pass over
+    // the world's lists, not one per object: a refused scene may hold a great many objects.
+    for (SceneObject* o : created_)
         o->freed_ = true;
-        for (auto& c : o->components_) {
-            // A Reset or a codec may have started a routine on it.
+    for (SceneObject* o : created_) {
+        // A Reset or a codec may have started a routine on it.
+        for (auto& c : o->components_)
             world_.routines_.StopAllOf(*c);
-            std::replace(world_.components_.begin(), world_.components_.end(), c.get(),
-                         static_cast<Component*>(nullptr));
-        }
-        o->transform_->DetachFromParent();
-        for (auto it = world_.templates_.begin(); it != world_.templates_.end();)
-            it = it->second == o ? world_.templates_.erase(it) : std::next(it);
+        // A child of an object freed with it leaves with its parent.
+        if (Transform* parent = o->transform_->parent(); parent && !parent->sceneObject().freed_)
+            o->transform_->DetachFromParent();
     }
-    std::erase(world_.components_, nullptr);
+    std::erase_if(world_.components_, [](const Component* c) { return !c || c->sceneObject().freed_; });
+    std::erase_if(world_.templates_, [](const auto& entry) { return entry.second->freed_; });
     std::erase_if(world_.objects_, [](const std::unique_ptr<SceneObject>& o) { return o->freed_; });
     created_.clear();
 }

@@ -3,6 +3,7 @@
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/StoreError.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -268,6 +269,36 @@ TEST(GameStorageTest, AFailedWriteIsLoggedAndTheNextChangeWritesEverything) {
     EXPECT_EQ(store.inner.GetString("BANK_DATA_BACKUP"), "{");
     EXPECT_EQ(store.inner.GetString("BANK_DATA"),
               R"({"isDefault":false,"cryptoValue":{"value":5.0,"order":0}})");
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameStorageTest, AFullDiskIsLoggedOnceWhenItStartsAndOnceWhenSavingWorksAgain) {
+    RecordingStore store;
+    engine::CapturingLogSink log;
+    GameStorage storage(store);
+    log.Clear();
+
+    store.failWrites = true;
+    for (int i = 1; i <= 50; ++i)
+        storage.rubbishData.SaveState(i);
+    EXPECT_TRUE(storage.lastSaveFailed());
+    EXPECT_THAT(log.Errors(),
+                testing::ElementsAre(testing::HasSubstr("GAME STORAGE: could not save: disk full")));
+
+    store.failWrites = false;
+    storage.rubbishData.SaveState(51);
+    storage.rubbishData.SaveState(52);
+    EXPECT_FALSE(storage.lastSaveFailed());
+    EXPECT_EQ(log.Errors().size(), 1u);
+    EXPECT_THAT(log.Messages(), testing::Contains("GAME STORAGE: saving works again"));
+    EXPECT_THAT(store.inner.GetString("RUBBISH_DATA"), testing::HasSubstr("52"));
+
+    store.failWrites = true;
+    EXPECT_THROW(storage.Save(), engine::StoreError);
+    EXPECT_TRUE(storage.lastSaveFailed());
 }
 
 } // namespace

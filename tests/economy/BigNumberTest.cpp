@@ -1,6 +1,6 @@
 #include "economy/BigNumber.h"
-#include "economy/BigNumberInteger.h"
 #include "core/BigNumberJson.h"
+#include "economy/BigNumberInteger.h"
 #include "economy/FloatText.h"
 #include "engine/CryptoRandom.h"
 
@@ -227,8 +227,10 @@ TEST(BigNumberSavedFormTest, ReadingBadDataFailsWithTheMemberNamed) {
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);
         BigNumber target(7);
+        // Captured through a plain reference: clang 14 cannot capture a structured binding.
+        const std::string& source = text;
         ExpectThrowWithMessage<std::runtime_error>(
-            [&] { target = nlohmann::json::parse(text).get<BigNumber>(); }, message);
+            [&] { target = nlohmann::json::parse(source).get<BigNumber>(); }, message);
         EXPECT_EQ(target, 7); // left untouched
     }
 }

@@ -267,6 +267,63 @@ TEST_F(SqlitePreferenceStoreTest, RefusesUnsoundFileAndLeavesItUntouched) {
     }
 }
 
+std::string OpenFailure(const fs::path& path);
+
+int ApplicationId(const fs::path& file) {
+    sqlite3* db = nullptr;
+    int id = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        sqlite3_exec(
+            db, "PRAGMA application_id",
+            [](void* out, int, char** values, char**) {
+                *static_cast<int*>(out) = std::atoi(values[0]);
+                return 0;
+            },
+            &id, nullptr);
+    sqlite3_close(db);
+    return id;
+}
+
+TEST_F(SqlitePreferenceStoreTest, AnotherProgramsDatabaseIsRefusedAndLeftByteForByte) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"a table of its own", "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('keep me');"},
+        {"its own application id", "PRAGMA application_id = 1234; CREATE TABLE t (x);"},
+        {"an empty file marked by another program", "PRAGMA application_id = 1234;"},
+        {"our table name beside its own tables", "CREATE TABLE notes (body TEXT); CREATE TABLE preferences "
+                                                 "(key TEXT PRIMARY KEY NOT NULL, text TEXT, "
+                                                 "integer INTEGER, kind INTEGER NOT NULL);"},
+    };
+    for (const auto& [name, sql] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path path = dir.path() / (std::string(name) + ".db");
+        MakeDatabase(path, sql);
+        const std::string before = ReadBytes(path);
+        EXPECT_THAT(OpenFailure(path), HasSubstr("it is another program's database"));
+        EXPECT_TRUE(ReadBytes(path) == before) << "the file was changed";
+        EXPECT_FALSE(fs::exists(path.string() + "-wal"));
+    }
+}
+
+TEST_F(SqlitePreferenceStoreTest, NewEmptyAndEarlierSavesAreOursAndMarked) {
+    // Written by a build from before the mark: our table and layout, no application id.
+    const fs::path earlier = dir.path() / "earlier.db";
+    MakeDatabase(earlier,
+                 "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, text TEXT, integer INTEGER, "
+                 "kind INTEGER NOT NULL); INSERT INTO preferences VALUES ('BANK_DATA', 'saved', NULL, 0); "
+                 "PRAGMA user_version = 1;");
+    const fs::path empty = dir.path() / "empty.db";
+    WriteBytes(empty, "");
+    const fs::path fresh = dir.path() / "new.db";
+    for (const fs::path& path : {earlier, empty, fresh}) {
+        SCOPED_TRACE(path.string());
+        { SqlitePreferenceStore(path).SetString("k", "v"); }
+        EXPECT_NE(ApplicationId(path), 0);
+        SqlitePreferenceStore reopened(path);
+        EXPECT_EQ(reopened.GetString("k"), "v");
+    }
+    EXPECT_EQ(SqlitePreferenceStore(earlier).GetString("BANK_DATA"), "saved");
+}
+
 // Root reads any file, so permission cases run in a child process that has given up root.
 // Returns what the check returned, or nullopt when privileges cannot be dropped here.
 std::optional<std::string> RunUnprivileged(const std::function<std::string()>& check) {
