@@ -52,7 +52,7 @@ void AudioSource::Play() {
     if (!isActiveAndEnabled() || !clip)
         return;
     Stop();
-    Start(*clip, loop, volume, true);
+    StartVoice(*clip, loop, volume, true);
 }
 
 void AudioSource::Stop() {
@@ -68,10 +68,10 @@ void AudioSource::Stop() {
 void AudioSource::PlayOneShot(AssetRef<AudioClip> oneShot, float volumeScale) {
     if (!isActiveAndEnabled() || !oneShot)
         return;
-    Start(*oneShot, false, volume * volumeScale, false);
+    StartVoice(*oneShot, false, volume * volumeScale, false);
 }
 
-void AudioSource::Start(const AudioClip& played, bool looping, float playVolume, bool own) {
+void AudioSource::StartVoice(const AudioClip& played, bool looping, float playVolume, bool own) {
     const double t = now();
     std::erase_if(playing_, [t](const Playing& p) { return p.end <= t; });
     Playing p{{NextVoiceId(), &played, looping, playVolume, &sceneObject(), t},

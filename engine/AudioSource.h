@@ -42,7 +42,7 @@ private:
         double end; // real time; infinity while looping
     };
     double now() const;
-    void Start(const AudioClip& played, bool looping, float playVolume, bool own);
+    void StartVoice(const AudioClip& played, bool looping, float playVolume, bool own);
     void Cut(Playing& playing);
 
     std::vector<Playing> playing_; // ended voices are dropped as new ones start
