@@ -5,6 +5,7 @@
 #include "engine/VisualTypes.h"
 #include "engine/WorldTypes.h"
 
+#include "camera/CameraTypes.h"
 #include "core/CoreTypes.h"
 #include "economy/EconomyTypes.h"
 #include "production/ProductionTypes.h"
@@ -24,4 +25,5 @@ void RegisterGameTypes() {
     RegisterWorkshopTypes();
     RegisterRobotsTypes();
     RegisterUITypes();
+    RegisterCameraTypes();
 }

@@ -142,6 +142,19 @@ public:
         };
         return *this;
     }
+    // Like Add with a check, for rules that tie fields together: `check(object, value)` sees the
+    // whole object as read so far (fields are read in file order, so a rule between two fields
+    // goes on both, with defaults that pass it).
+    template <class V, class Check>
+    FieldList& AddWithObjectCheck(std::string name, V T::*member, Check check) {
+        Add(std::move(name), member);
+        fields_.back().read = [member, check, read = std::move(fields_.back().read)](T& obj, const Json& j,
+                                                                                     LoadContext& ctx) {
+            read(obj, j, ctx);
+            check(static_cast<const T&>(obj), static_cast<const V&>(obj.*member));
+        };
+        return *this;
+    }
     // Takes over the fields a base class registers.
     template <class B> FieldList& Inherit() {
         static_assert(std::is_base_of_v<B, T>);

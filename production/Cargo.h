@@ -1,10 +1,11 @@
 #pragma once
+#include "camera/IFocusableObject.h"
 #include "engine/Component.h"
 #include "engine/ReflectFwd.h"
 #include "production/ICargo.h"
 
 // A cargo item: a small pooled object that waits in a cargo slot.
-class Cargo : public engine::Component, public ICargo {
+class Cargo : public engine::Component, public ICargo, public IFocusableObject {
 public:
     static void Reflect(engine::FieldList<Cargo>& f);
 
@@ -16,7 +17,7 @@ public:
     void Activate() override;
 
     // The point the camera centres on when it shows this item.
-    engine::Transform& focusableTransform() const { return transform(); }
+    engine::Transform* focusableTransform() const override { return &transform(); }
 
     void OnDestroy() override;
 };

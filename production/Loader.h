@@ -1,4 +1,5 @@
 #pragma once
+#include "camera/IFocusableObject.h"
 #include "core/RecordHandle.h"
 #include "engine/Asset.h"
 #include "engine/Component.h"
@@ -24,7 +25,7 @@ template <class T> class PoolMono;
 // A walking carrier that hauls cargo from zoneFrom (the previous zone) to zoneTo (the next zone)
 // along five authored routes, parking when there is nothing to carry. Its speed and capacity
 // are levelled up for crypto; its state lives in the loaders record.
-class Loader : public engine::Component {
+class Loader : public engine::Component, public IFocusableObject {
 public:
     static constexpr const char* PLACEMENT_NAME_SPEED = "loader_speedlevel_increased";
     static constexpr const char* PLACEMENT_NAME_CAPACITY = "loader_capacitylevel_increased";
@@ -81,7 +82,7 @@ public:
     void LevelUpSpeed();
     void LevelUpCapacity();
 
-    engine::Transform* focusableTransform() const { return _pivotToFocus.get(); }
+    engine::Transform* focusableTransform() const override { return _pivotToFocus.get(); }
 
     // What the behaviours ask of the zones. A missing previous zone has nothing to give and a
     // missing next zone no room, so a loader without zones just parks.

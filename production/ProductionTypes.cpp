@@ -6,7 +6,9 @@
 #include "production/CargoZone.h"
 #include "production/Conveyor.h"
 #include "production/Loader.h"
+#include "production/LoaderAnimator.h"
 #include "production/LoaderInfo.h"
+#include "production/LoaderSmallCargoInspector.h"
 #include "production/Polygon.h"
 #include "production/RoboSlot.h"
 #include "production/StoragePlace.h"
@@ -22,4 +24,6 @@ void RegisterProductionTypes() {
     registry.RegisterComponent<Conveyor>("Conveyor");
     registry.RegisterComponent<Loader>("Loader");
     registry.RegisterAsset<LoaderInfo>("LoaderInfo");
+    registry.RegisterComponent<LoaderAnimator>("LoaderAnimator");
+    registry.RegisterComponent<LoaderSmallCargoInspector>("LoaderSmallCargoInspector");
 }

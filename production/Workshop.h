@@ -1,4 +1,5 @@
 #pragma once
+#include "camera/IFocusableObject.h"
 #include "core/RecordHandle.h"
 #include "core/WorkshopState.h"
 #include "engine/Asset.h"
@@ -28,7 +29,7 @@ class WorkshopsData;
 
 // A production building: once built it turns one input item into one product per period, paying
 // its income into the bank; the player builds it and levels up its speed and income.
-class Workshop : public engine::Component {
+class Workshop : public engine::Component, public IFocusableObject {
 public:
     static constexpr const char* PLACEMENT_NAME_SPEED = "workshop_speedlevel_increased";
     static constexpr const char* PLACEMENT_NAME_INCOME = "workshop_incomelevel_increased";
@@ -64,7 +65,7 @@ public:
     // Null until the workshop has initialised from the saved records.
     const WorkshopState* state() const { return state_.get(); }
     WorkshopBehavior* myBehavior() const { return myBehavior_; }
-    engine::Transform* focusableTransform() const { return _pivotToFocus.get(); }
+    engine::Transform* focusableTransform() const override { return _pivotToFocus.get(); }
 
     bool IsReadyToBuild() const;
     void StartBuilding();

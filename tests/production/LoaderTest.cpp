@@ -8,18 +8,24 @@
 #include "economy/Bank.h"
 #include "economy/UpgradeBlocksConfig.h"
 #include "engine/AnalyticsClient.h"
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
 #include "engine/AssetLibrary.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/Platform.h"
 #include "engine/PointerEvent.h"
 #include "engine/Random.h"
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
 #include "engine/World.h"
 #include "production/Cargo.h"
 #include "production/CargoSlot.h"
 #include "production/CargoZone.h"
+#include "production/LoaderAnimator.h"
 #include "production/LoaderBehaviorLoadOrUnload.h"
 #include "production/LoaderBehaviorWalk.h"
+#include "production/LoaderSmallCargoInspector.h"
 #include "production/ProductionHooks.h"
 
 #include "tests/support/CargoZoneBuilder.h"
@@ -580,3 +586,110 @@ TEST_F(LoaderLevelUpTest, CapacityStopsAtItsMaximumAndTheLastLevelIsBoughtOnce) 
 }
 
 } // namespace
+
+// --- visuals on a loader: walking animation and small cargo figures -------------------------
+
+namespace {
+
+struct LoaderVisuals {
+    LoaderSmallCargoInspector* figures = nullptr;
+    engine::Animator* animator = nullptr;
+};
+
+// Figures in `containers` places along x, from `poolCapacity` copies of the crate; an animator
+// with the integer "state".
+LoaderVisuals AddVisuals(engine::World& world, engine::AssetLibrary& assets, Loader& loader,
+                         engine::SceneObject& crate, int poolCapacity, int containers) {
+    LoaderVisuals v;
+    engine::SceneObject& body = world.CreateObject("Body", &loader.transform());
+    auto& controller = assets.Add("LoaderController", std::make_unique<engine::AnimatorController>());
+    controller.parameters = {{"state", engine::AnimatorParameterKind::Int, engine::AnimatorValue::Int(0)}};
+    engine::AnimatorState idle;
+    idle.name = "Idle";
+    controller.states = {idle};
+    v.animator = &body.AddComponentWith<engine::Animator>([&](engine::Animator& a) {
+        a.controller = engine::AssetRef<engine::AnimatorController>(&controller);
+    });
+    body.AddComponentWith<LoaderAnimator>([&](LoaderAnimator& a) {
+        a._animator = v.animator;
+        a._myLoader = &loader;
+    });
+    std::vector<engine::Ref<engine::Transform>> places;
+    for (int i = 0; i < containers; ++i) {
+        engine::SceneObject& place = world.CreateObject("Place" + std::to_string(i), &body.transform());
+        place.transform().SetLocalPosition({float(i), 1, 0});
+        places.emplace_back(&place.transform());
+    }
+    v.figures = &body.AddComponentWith<LoaderSmallCargoInspector>([&](LoaderSmallCargoInspector& s) {
+        s.myLoader = &loader;
+        s.cargoTemplates = {engine::TemplateRef{engine::Ref<engine::SceneObject>(&crate)}};
+        s.poolCapacity = poolCapacity;
+        s.containers = places;
+    });
+    return v;
+}
+
+std::vector<int> ShownFigures(const LoaderSmallCargoInspector& s) {
+    std::vector<int> shown;
+    for (std::size_t i = 0; i < s.containers.size(); ++i)
+        for (engine::Transform* child : s.containers[i]->children())
+            if (child->sceneObject().activeInHierarchy())
+                shown.push_back(int(i));
+    return shown;
+}
+
+} // namespace
+
+TEST_F(LoaderTest, FiguresFillContainersInOrderAndAnUnloadHidesTheLastOne) {
+    info->capacityBase = info->capacityMax = 3;
+    Fill(*from, 3);
+    Loader& loader = AddLoader();
+    LoaderVisuals v = AddVisuals(*world, *assets, loader, *crate, 3, 3);
+    EXPECT_EQ(loader.poolCargoSmallVisual, v.figures->pool());
+    // Each figure sits in its container, at the container's place.
+    EXPECT_EQ(v.figures->containers[2]->GetChild(0)->position(),
+              loader.transform().position() + glm::vec3(2, 1, 0));
+    EXPECT_TRUE(ShownFigures(*v.figures).empty());
+
+    RunUntil(loader, "walk_from_parking");
+    Run(1);
+    EXPECT_EQ(v.animator->GetInteger("state"), LoaderAnimator::STATE_WALK);
+    RunUntil(loader, "load_cargo");
+    EXPECT_EQ(v.animator->GetInteger("state"), LoaderAnimator::STATE_IDLE);
+    std::vector<std::vector<int>> afterEachItem;
+    for (int i = 0; i < 3; ++i) {
+        Run(8); // one item per second
+        afterEachItem.push_back(ShownFigures(*v.figures));
+    }
+    EXPECT_EQ(afterEachItem, (std::vector<std::vector<int>>{{0}, {0, 1}, {0, 1, 2}}));
+    RunUntil(loader, "unload_cargo");
+    Run(8);
+    EXPECT_EQ(ShownFigures(*v.figures), (std::vector<int>{0, 1}));
+}
+
+TEST_F(LoaderTest, FiguresRunningOutShowWhatFitsAndLogOnceInsteadOfThrowingInThePull) {
+    info->capacityBase = info->capacityMax = 3;
+    Fill(*from, 3);
+    Loader& loader = AddLoader();
+    engine::CapturingLogSink log;
+    LoaderVisuals v = AddVisuals(*world, *assets, loader, *crate, 2, 2);
+    RunUntil(loader, "walk_from_prev_zone");
+    EXPECT_EQ(ShownFigures(*v.figures), (std::vector<int>{0, 1}));
+    EXPECT_EQ(loader.state()->cargoAmount, 3); // the third pull went through
+    EXPECT_EQ(Held(*from), 0);
+    int warnings = 0;
+    for (const auto& e : log.entries())
+        warnings += e.level == engine::LogLevel::Warning;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(LoaderTest, FiguresWithoutAContainerEachAreRefusedWithTheMessage) {
+    Loader& loader = AddLoader();
+    engine::CapturingLogSink log;
+    LoaderVisuals v = AddVisuals(*world, *assets, loader, *crate, 3, 2);
+    EXPECT_EQ(v.figures->pool(), nullptr);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"Cargo pool capacity doesnt equal to containers count"});
+    Fill(*from, 1);
+    Run(40); // pulls reach a pool-less inspector harmlessly
+}
