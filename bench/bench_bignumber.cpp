@@ -1,82 +1,361 @@
-// Big-number operations beside the same work on the bare integer, to show what the saved pair, the
-// clamping and the formatting cost on top of the arithmetic.
+// Big-number operations beside the same work on the bare integer and on an approximate float-pair
+// number, at amounts of 13 to 91 digits, to show what the saved pair, the clamping and the formatting
+// cost on top of the arithmetic. After the runs a table prints each operation's time as a ratio of the
+// bare integer's (medians of the repetitions, CPU time). Every loop lets its operands escape, so that
+// no kind gets its work hoisted out of the loop. Global operator new is replaced to count
+// allocations; allocs_per_op is reported beside each time.
 #include "economy/BigNumber.h"
 #include "economy/BigNumberInteger.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <new>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+std::atomic<std::uint64_t> gAllocations{0};
+
+void* Allocate(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using Kelvane::Tools::BigInteger;
 using Kelvane::Tools::BigNumber;
+using Kelvane::Tools::NumberOrder;
 
 namespace {
 
-// Arg 0: an amount that fits in 64 bits; arg 1: a 60-digit amount.
-std::string Digits(std::int64_t size) {
-    return size == 0 ? "1234567890123" : std::string(60, '7');
+// An approximate big number of the kind many idle games keep: a mantissa in [1, 10) and a power of
+// ten. Exact to about 16 digits, so it is the speed to beat rather than an alternative.
+struct FloatPair {
+    double mantissa = 0.0;
+    int exponent = 0;
+
+    static FloatPair FromDigits(std::string_view digits) {
+        FloatPair pair;
+        const auto head = digits.substr(0, std::min<std::size_t>(digits.size(), 17));
+        std::from_chars(head.data(), head.data() + head.size(), pair.mantissa);
+        pair.exponent = static_cast<int>(digits.size() - head.size());
+        pair.Normalize();
+        return pair;
+    }
+
+    void Normalize() {
+        if (mantissa == 0.0) {
+            exponent = 0;
+            return;
+        }
+        while (mantissa >= 10.0) {
+            mantissa /= 10.0;
+            ++exponent;
+        }
+        while (mantissa < 1.0) {
+            mantissa *= 10.0;
+            --exponent;
+        }
+    }
+
+    static double NegativePowerOfTen(int exponent) {
+        static const auto table = [] {
+            std::array<double, 18> powers{};
+            for (std::size_t i = 0; i < powers.size(); ++i)
+                powers[i] = std::pow(10.0, -static_cast<double>(i));
+            return powers;
+        }();
+        return table[static_cast<std::size_t>(exponent)];
+    }
+
+    FloatPair& operator+=(const FloatPair& other) {
+        if (other.mantissa == 0.0)
+            return *this;
+        if (mantissa == 0.0 || other.exponent - exponent > 17)
+            return *this = other;
+        if (exponent - other.exponent > 17)
+            return *this;
+        if (exponent >= other.exponent) {
+            mantissa += other.mantissa * NegativePowerOfTen(exponent - other.exponent);
+        } else {
+            mantissa = other.mantissa + mantissa * NegativePowerOfTen(other.exponent - exponent);
+            exponent = other.exponent;
+        }
+        Normalize();
+        return *this;
+    }
+
+    FloatPair& operator-=(const FloatPair& other) {
+        FloatPair negated = other;
+        negated.mantissa = -negated.mantissa;
+        if (exponent >= other.exponent && exponent - other.exponent <= 17)
+            mantissa += negated.mantissa * NegativePowerOfTen(exponent - other.exponent);
+        if (mantissa <= 0.0)
+            *this = FloatPair{};
+        else
+            Normalize();
+        return *this;
+    }
+
+    friend FloatPair operator+(FloatPair a, const FloatPair& b) { return a += b; }
+
+    friend FloatPair operator*(FloatPair a, double mul) {
+        a.mantissa *= mul;
+        a.Normalize();
+        return a;
+    }
+
+    // "XXX.XC": the leading group, one cut decimal and the order's name.
+    std::string ToString() const {
+        const int orderIndex = exponent / 3;
+        const double head = mantissa * (exponent % 3 == 0 ? 1.0 : exponent % 3 == 1 ? 10.0 : 100.0);
+        const auto tenths = static_cast<std::uint32_t>(head * 10.0 + 1e-9);
+        std::string out;
+        char digits[12];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, tenths / 10).ptr);
+        if (orderIndex > 0 && tenths % 10 != 0) {
+            out += '.';
+            out += static_cast<char>('0' + tenths % 10);
+        }
+        out += Kelvane::Tools::NumberOrderName(static_cast<NumberOrder>(orderIndex));
+        return out;
+    }
+};
+
+// The same text from the integer's full decimal text, as the digits-first formatting does it.
+std::string DecimalTextFormat(const BigInteger& n) {
+    const std::string digits = n.str();
+    const auto length = static_cast<int>(digits.size());
+    const int orderIndex = (length - 1) / 3;
+    const int headLength = length % 3 == 0 ? 3 : length % 3;
+    std::string out = digits.substr(0, static_cast<std::size_t>(headLength));
+    if (orderIndex > 0 && digits[static_cast<std::size_t>(headLength)] != '0') {
+        out += '.';
+        out += digits[static_cast<std::size_t>(headLength)];
+    }
+    out += Kelvane::Tools::NumberOrderName(static_cast<NumberOrder>(orderIndex));
+    return out;
 }
 
-void BM_BigNumberAdd(benchmark::State& state) {
-    const BigNumber a(Digits(state.range(0))), b(Digits(state.range(0)));
+// Deterministic digits of the given length with a non-zero lead; `offset` gives a second, different
+// amount of the same length.
+std::string Digits(int length, int offset) {
+    std::string digits;
+    for (int i = 0; i < length; ++i)
+        digits += static_cast<char>('1' + (i * 7 + offset) % 9);
+    return digits;
+}
+
+constexpr std::array<int, 4> kLengths = {13, 31, 61, 91};
+
+// The three kinds, each with the same operations.
+struct BigNumberKind {
+    static constexpr const char* name = "BigNumber";
+    using Type = BigNumber;
+    static Type Make(const std::string& digits) { return BigNumber(std::string_view(digits)); }
+    static Type Add(const Type& a, const Type& b) { return a + b; }
+    static void AddThenSubtractInPlace(Type& acc, const Type& b) {
+        acc += b;
+        acc -= b;
+    }
+    static Type TimesDouble(const Type& a, double mul) { return a * mul; }
+    static std::string Text(const Type& a) { return a.ToString(BigNumber::FORMAT_XXX_XC); }
+};
+
+struct CppIntKind {
+    static constexpr const char* name = "cpp_int";
+    using Type = BigInteger;
+    static Type Make(const std::string& digits) { return BigInteger(digits); }
+    static Type Add(const Type& a, const Type& b) { return a + b; }
+    static void AddThenSubtractInPlace(Type& acc, const Type& b) {
+        acc += b;
+        acc -= b;
+    }
+    // The integer part of the same step: multiply by the hundredths, divide by 100.
+    static Type TimesDouble(const Type& a, double mul) {
+        return a * static_cast<long long>(std::nearbyint(mul * 100.0)) / 100;
+    }
+    static std::string Text(const Type& a) { return DecimalTextFormat(a); }
+};
+
+struct FloatPairKind {
+    static constexpr const char* name = "float pair";
+    using Type = FloatPair;
+    static Type Make(const std::string& digits) { return FloatPair::FromDigits(digits); }
+    static Type Add(const Type& a, const Type& b) { return a + b; }
+    static void AddThenSubtractInPlace(Type& acc, const Type& b) {
+        acc += b;
+        acc -= b;
+    }
+    static Type TimesDouble(const Type& a, double mul) { return a * mul; }
+    static std::string Text(const Type& a) { return a.ToString(); }
+};
+
+void CountAllocations(benchmark::State& state, std::uint64_t before) {
+    state.counters["allocs_per_op"] =
+        static_cast<double>(gAllocations.load() - before) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+template <class Kind> void Add(benchmark::State& state, int length) {
+    const auto a = Kind::Make(Digits(length, 0)), b = Kind::Make(Digits(length, 3));
+    const std::uint64_t before = gAllocations.load();
     for (auto _ : state) {
-        BigNumber sum = a + b;
+        benchmark::DoNotOptimize(a);
+        auto sum = Kind::Add(a, b);
         benchmark::DoNotOptimize(sum);
     }
+    CountAllocations(state, before);
 }
 
-void BM_CppIntAdd(benchmark::State& state) {
-    const BigInteger a(Digits(state.range(0))), b(Digits(state.range(0)));
+template <class Kind> void AddInPlace(benchmark::State& state, int length) {
+    auto acc = Kind::Make(Digits(length, 0));
+    const auto b = Kind::Make(Digits(length - 1, 3));
+    const std::uint64_t before = gAllocations.load();
     for (auto _ : state) {
-        BigInteger sum = a + b;
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(b);
+        Kind::AddThenSubtractInPlace(acc, b);
+        benchmark::DoNotOptimize(acc);
     }
+    CountAllocations(state, before);
 }
 
-void BM_BigNumberMulDouble(benchmark::State& state) {
-    const BigNumber a(Digits(state.range(0)));
+template <class Kind> void TimesDouble(benchmark::State& state, int length) {
+    const auto a = Kind::Make(Digits(length, 0));
     double mul = 1.07;
+    const std::uint64_t before = gAllocations.load();
     for (auto _ : state) {
+        benchmark::DoNotOptimize(a);
         benchmark::DoNotOptimize(mul);
-        BigNumber product = a * mul;
+        auto product = Kind::TimesDouble(a, mul);
         benchmark::DoNotOptimize(product);
     }
+    CountAllocations(state, before);
 }
 
-// The integer part of the same step: multiply by the hundredths, divide by 100.
-void BM_CppIntMulHundredths(benchmark::State& state) {
-    const BigInteger a(Digits(state.range(0)));
-    long long hundredths = 107;
+template <class Kind> void Text(benchmark::State& state, int length) {
+    const auto a = Kind::Make(Digits(length, 0));
+    const std::uint64_t before = gAllocations.load();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(hundredths);
-        BigInteger product = a * hundredths / 100;
-        benchmark::DoNotOptimize(product);
-    }
-}
-
-void BM_BigNumberToString(benchmark::State& state) {
-    const BigNumber a(Digits(state.range(0)));
-    for (auto _ : state) {
-        std::string text = a.ToString(BigNumber::FORMAT_XXX_XC);
+        benchmark::DoNotOptimize(a);
+        std::string text = Kind::Text(a);
         benchmark::DoNotOptimize(text);
     }
+    CountAllocations(state, before);
 }
 
-void BM_CppIntToDecimal(benchmark::State& state) {
-    const BigInteger a(Digits(state.range(0)));
-    for (auto _ : state) {
-        std::string text = a.str();
-        benchmark::DoNotOptimize(text);
+struct Operation {
+    const char* name;
+    std::array<void (*)(benchmark::State&, int), 3> runs; // BigNumber, cpp_int, float pair
+};
+
+const std::array<Operation, 4> kOperations = {{
+    {"a + b", {&Add<BigNumberKind>, &Add<CppIntKind>, &Add<FloatPairKind>}},
+    {"a += b, a -= b", {&AddInPlace<BigNumberKind>, &AddInPlace<CppIntKind>, &AddInPlace<FloatPairKind>}},
+    {"a * 1.07", {&TimesDouble<BigNumberKind>, &TimesDouble<CppIntKind>, &TimesDouble<FloatPairKind>}},
+    {"XXX.XC text", {&Text<BigNumberKind>, &Text<CppIntKind>, &Text<FloatPairKind>}},
+}};
+
+constexpr std::array<const char*, 3> kKindNames = {BigNumberKind::name, CppIntKind::name,
+                                                   FloatPairKind::name};
+
+std::string RunName(const Operation& op, int length, std::size_t kind) {
+    return std::string(op.name) + " | " + std::to_string(length) + " digits | " + kKindNames[kind];
+}
+
+// Keeps each run's CPU time per iteration, and the median when repetitions are asked for.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Iteration)
+                singles_[name] = run.GetAdjustedCPUTime();
+        }
+    }
+
+    double TimeOf(const std::string& name) const {
+        if (const auto it = medians_.find(name); it != medians_.end())
+            return it->second;
+        const auto it = singles_.find(name);
+        return it != singles_.end() ? it->second : std::nan("");
+    }
+
+private:
+    std::map<std::string, double> medians_, singles_;
+};
+
+void PrintRatios(const RatioReporter& reporter) {
+    std::printf("\nRatios of CPU time (lower is faster)\n%-16s %-24s", "operation", "ratio");
+    for (const int length : kLengths)
+        std::printf(" %9d", length);
+    std::printf("  digits\n");
+    const std::array<std::pair<std::size_t, std::size_t>, 3> ratios = {{{0, 1}, {2, 1}, {0, 2}}};
+    for (const Operation& op : kOperations) {
+        for (const auto& [top, bottom] : ratios) {
+            const std::string label = std::string(kKindNames[top]) + " / " + kKindNames[bottom];
+            std::printf("%-16s %-24s", op.name, label.c_str());
+            for (const int length : kLengths)
+                std::printf(" %9.2f", reporter.TimeOf(RunName(op, length, top)) /
+                                          reporter.TimeOf(RunName(op, length, bottom)));
+            std::printf("\n");
+        }
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_BigNumberAdd)->Arg(0)->Arg(1);
-BENCHMARK(BM_CppIntAdd)->Arg(0)->Arg(1);
-BENCHMARK(BM_BigNumberMulDouble)->Arg(0)->Arg(1);
-BENCHMARK(BM_CppIntMulHundredths)->Arg(0)->Arg(1);
-BENCHMARK(BM_BigNumberToString)->Arg(0)->Arg(1);
-BENCHMARK(BM_CppIntToDecimal)->Arg(0)->Arg(1);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const Operation& op : kOperations)
+        for (const int length : kLengths)
+            for (std::size_t kind = 0; kind < kKindNames.size(); ++kind)
+                benchmark::RegisterBenchmark(RunName(op, length, kind).c_str(), op.runs[kind], length)
+                    ->Repetitions(5)
+                    ->ReportAggregatesOnly(true);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintRatios(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -61,7 +61,7 @@ void Bank::Save() {
 void Bank::AddCrypto(BigNumber value) {
     if (!CanChangeCrypto("added"))
         return;
-    cryptoValue_ = cryptoValue_ + value;
+    cryptoValue_ += value;
     OnBankStateChangedEvent.Raise(*this);
     engine::Log("BANK: Crypto added, current value: " + cryptoValue_.ToString(BigNumber::FORMAT_XXX_XC));
     Save();
@@ -70,7 +70,7 @@ void Bank::AddCrypto(BigNumber value) {
 bool Bank::SpendCrypto(BigNumber value) {
     if (!IsEnoughCrypto(value) || !CanChangeCrypto("spent"))
         return false;
-    cryptoValue_ = cryptoValue_ - value;
+    cryptoValue_ -= value;
     OnBankStateChangedEvent.Raise(*this);
     engine::Log("BANK: Crypto spended, current value: " + cryptoValue_.ToString(BigNumber::FORMAT_XXX_XC));
     Save();

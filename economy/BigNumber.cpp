@@ -98,6 +98,20 @@ int DigitCount(const BigInteger& magnitude) {
     return magnitude >= PowersOfTen()[static_cast<std::size_t>(digits)] ? digits + 1 : digits;
 }
 
+// The magnitude as a double, from its top two limbs: within a few units of 2^-53 of the true value,
+// without the careful (and slow) rounding of a full conversion. Only for magnitudes of at most 1000
+// bits.
+double ApproximateDouble(const BigInteger& magnitude) {
+    const auto& backend = magnitude.backend();
+    const std::size_t size = backend.size();
+    constexpr int limbBits = static_cast<int>(sizeof(mp::limb_type) * 8);
+    const double top = static_cast<double>(backend.limbs()[size - 1]);
+    if (size == 1)
+        return top;
+    const double next = static_cast<double>(backend.limbs()[size - 2]);
+    return std::ldexp(std::ldexp(top, limbBits) + next, limbBits * static_cast<int>(size - 2));
+}
+
 // The first `count` digits of a non-negative integer with `length` digits (count <= length, count <= 5).
 std::uint64_t LeadingDigits(const BigInteger& magnitude, int length, int count) {
     const int shift = length - count;
@@ -106,13 +120,13 @@ std::uint64_t LeadingDigits(const BigInteger& magnitude, int length, int count) 
         return small / kSmallPowersOfTen[static_cast<std::size_t>(shift)];
     if (shift > kMaxDigits)
         return static_cast<std::uint64_t>(BigInteger(magnitude / mp::pow(BigInteger(10), unsigned(shift))));
-    // A quotient below 10^5 comes out of double precision with an error far below 1e-6; only one that
-    // lands that close to a whole number (as round amounts do) needs the exact division.
+    // A quotient below 10^5 comes out of double precision with an error below 1e-10; only one that lands
+    // that close to a whole number (as round amounts do) needs the exact division.
     const double approx =
-        magnitude.convert_to<double>() / PowersOfTenAsDouble()[static_cast<std::size_t>(shift)];
+        ApproximateDouble(magnitude) / PowersOfTenAsDouble()[static_cast<std::size_t>(shift)];
     const double whole = std::floor(approx);
     const double fraction = approx - whole;
-    if (fraction > 1e-6 && fraction < 1.0 - 1e-6)
+    if (fraction > 1e-9 && fraction < 1.0 - 1e-9)
         return static_cast<std::uint64_t>(whole);
     return static_cast<std::uint64_t>(BigInteger(magnitude / PowersOfTen()[static_cast<std::size_t>(shift)]));
 }
@@ -224,7 +238,6 @@ std::string Formate(const BigInteger& magnitude, std::string_view format) {
     }
 
     std::string out;
-    out.reserve(24);
     char head[8];
     const auto headEnd = std::to_chars(head, head + sizeof head, top / 100).ptr;
     out.append(head, headEnd);
@@ -289,20 +302,20 @@ std::uint32_t FloatHash(float value) {
     return std::bit_cast<std::uint32_t>(value);
 }
 
-// Over 32-bit words of the magnitude, so the hash does not depend on the limb width.
+// Over 32-bit words of the magnitude, lowest first and without zero words at the top, so the hash
+// does not depend on the limb width.
 std::uint32_t IntegerHash(const BigInteger& n) {
     const auto& backend = n.backend();
-    std::vector<std::uint32_t> words;
-    for (std::size_t i = 0; i < backend.size(); ++i) {
-        const auto limb = backend.limbs()[i];
-        for (unsigned shift = 0; shift < sizeof(limb) * 8; shift += 32)
-            words.push_back(static_cast<std::uint32_t>(limb >> shift));
-    }
-    while (!words.empty() && words.back() == 0)
-        words.pop_back();
+    constexpr std::size_t wordsPerLimb = sizeof(mp::limb_type) / sizeof(std::uint32_t);
+    const auto word = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(backend.limbs()[i / wordsPerLimb] >> (32 * (i % wordsPerLimb)));
+    };
+    std::size_t count = backend.size() * wordsPerLimb;
+    while (count > 0 && word(count - 1) == 0)
+        --count;
     std::uint32_t hash = 0;
-    for (const std::uint32_t word : words)
-        hash = hash * 31u + word;
+    for (std::size_t i = 0; i < count; ++i)
+        hash = hash * 31u + word(i);
     return n.sign() < 0 ? ~hash : hash;
 }
 
@@ -332,13 +345,16 @@ BigNumber::BigNumber() noexcept {
     new (storage_) Integer();
 }
 
-BigNumber::BigNumber(const BigNumber& other)
-    : value(other.value), order(other.order), initialized_(other.initialized_) {
+BigNumber::BigNumber(const BigNumber& other) : initialized_(other.initialized_), pairHeld_(other.pairHeld_) {
+    value.held_ = other.value.held_;
+    order.held_ = other.order.held_;
     new (storage_) Integer(other.integer());
 }
 
 BigNumber::BigNumber(BigNumber&& other) noexcept
-    : value(other.value), order(other.order), initialized_(other.initialized_) {
+    : initialized_(other.initialized_), pairHeld_(other.pairHeld_) {
+    value.held_ = other.value.held_;
+    order.held_ = other.order.held_;
     new (storage_) Integer(std::move(other.integer()));
 }
 
@@ -351,9 +367,10 @@ BigNumber& BigNumber::operator=(BigNumber&& other) noexcept {
     if (this == &other)
         return *this;
     integer().value = std::move(other.integer().value);
-    value = other.value;
-    order = other.order;
+    value.held_ = other.value.held_;
+    order.held_ = other.order.held_;
     initialized_ = other.initialized_;
+    pairHeld_ = other.pairHeld_;
     return *this;
 }
 
@@ -361,62 +378,104 @@ BigNumber::~BigNumber() {
     integer().~Integer();
 }
 
-// ---- construction ----
+// ---- the saved pair ----
 
-BigNumber::BigNumber(Integer&& integer, Derived) {
-    new (storage_) Integer(std::move(integer));
-    DeriveSavedPair();
+BigNumberSavedValue::operator float() const {
+    const auto& member = reinterpret_cast<const BigNumberValueMember&>(*this);
+    return static_cast<const BigNumber&>(member).CurrentValue();
+}
+
+BigNumberSavedOrder::operator NumberOrder() const {
+    const auto& member = reinterpret_cast<const BigNumberOrderMember&>(*this);
+    return static_cast<const BigNumber&>(member).CurrentOrder();
+}
+
+float BigNumber::CurrentValue() const {
+    return pairHeld_ ? value.held_ : SavedPairOf(V(*this)).value;
+}
+
+NumberOrder BigNumber::CurrentOrder() const {
+    return pairHeld_ ? order.held_ : SavedPairOf(V(*this)).order;
+}
+
+[[gnu::always_inline]] inline void BigNumber::MarkWritten() {
+    initialized_ = true;
+    pairHeld_ = false;
 }
 
 namespace {
-BigNumber::Integer&& CappedAtMax(BigNumber::Integer& integer) {
-    if (integer.value > MaxInteger())
-        integer.value = MaxInteger();
-    return std::move(integer);
+// Every integer of fewer than 309 bits is below the maximum (2^308 < 10^93 - 1), so only longer ones
+// need the comparison.
+bool AboveMax(const BigInteger& n) {
+    constexpr std::size_t limbBits = sizeof(mp::limb_type) * 8;
+    return n.backend().size() * limbBits > 308 && n > MaxInteger();
 }
 } // namespace
 
-BigNumber::BigNumber(Integer integer) : BigNumber(CappedAtMax(integer), Derived{}) {}
+inline void BigNumber::CapWritten() {
+    if (AboveMax(V(*this)))
+        integer().value = MaxInteger();
+    MarkWritten();
+}
 
-BigNumber::BigNumber(int value) : BigNumber(Integer(BigInteger(value)), Derived{}) {}
+inline void BigNumber::ClampWritten() {
+    if (V(*this).sign() < 0)
+        integer().value = 0;
+    CapWritten();
+}
 
-BigNumber::BigNumber(std::string_view strValue) : BigNumber(Integer(ParseDecimal(strValue)), Derived{}) {}
+// ---- construction ----
 
-void BigNumber::DeriveSavedPair() {
-    const SavedPair pair = SavedPairOf(V(*this));
-    value = pair.value;
-    order = pair.order;
-    initialized_ = true;
+BigNumber::BigNumber(Integer integer) {
+    new (storage_) Integer(std::move(integer));
+    CapWritten();
+}
+
+BigNumber::BigNumber(int value) {
+    new (storage_) Integer(BigInteger(value));
+    MarkWritten();
+}
+
+BigNumber::BigNumber(std::string_view strValue) {
+    new (storage_) Integer(ParseDecimal(strValue));
+    MarkWritten();
 }
 
 BigNumber BigNumber::CopyOf(const BigNumber& other) {
-    return BigNumber(Integer(V(other)), Derived{});
+    BigNumber copy;
+    copy.integer().value = V(other);
+    copy.MarkWritten();
+    return copy;
 }
 
 BigNumber BigNumber::FromSaved(float value, NumberOrder order) {
     BigNumber number;
-    number.value = value;
-    number.order = order;
+    number.value.held_ = value;
+    number.order.held_ = order;
+    number.pairHeld_ = true;
     number.OnAfterDeserialize();
     return number;
 }
 
 void BigNumber::Set(const BigNumber& newValue) {
     integer().value = V(newValue);
-    value = newValue.value;
-    order = newValue.order;
+    value.held_ = newValue.value.held_;
+    order.held_ = newValue.order.held_;
     initialized_ = newValue.initialized_;
+    pairHeld_ = newValue.pairHeld_;
 }
 
 void BigNumber::OnAfterDeserialize() {
-    if (!std::isfinite(value))
+    // The pair is what was read; hold it as it is (a number whose pair was never held holds its own).
+    const SavedPair pair{CurrentOrder(), CurrentValue()};
+    if (!std::isfinite(pair.value))
         throw std::invalid_argument("BigNumber: saved value is not a finite number");
-    const int k = static_cast<int>(order);
+    const int k = static_cast<int>(pair.order);
     if (k < 0)
         throw std::invalid_argument("BigNumber: saved order is negative: " + std::to_string(k));
     // Single precision on purpose: the fraction's thousandths come out as the saved float gives them.
-    const float whole = std::floor(value);
-    const float thousandths = (value - whole) * 1000.0f;
+    const float whole = std::floor(pair.value);
+    const float thousandths = (pair.value - whole) * 1000.0f;
     const int b = static_cast<int>(std::nearbyint(thousandths));
     const BigInteger a(static_cast<double>(whole));
     BigInteger rebuilt;
@@ -427,6 +486,9 @@ void BigNumber::OnAfterDeserialize() {
     else
         rebuilt = a; // units have no smaller part to keep
     integer().value = std::move(rebuilt);
+    value.held_ = pair.value;
+    order.held_ = pair.order;
+    pairHeld_ = true;
     initialized_ = true;
 }
 
@@ -439,72 +501,215 @@ float BigNumber::GetValue() const {
 }
 
 const BigNumber& BigNumber::GetMax() {
-    static const BigNumber max(Integer(MaxInteger()), Derived{});
+    static const BigNumber max{Integer(MaxInteger())};
     return max;
 }
 
-namespace {
-// The result of a clamped operator: below zero gives 0, above the maximum gives the maximum.
-BigNumber Clamped(BigInteger&& n) {
-    if (n.sign() < 0)
-        n = 0;
-    return BigNumber(BigNumber::Integer(std::move(n)));
-}
-} // namespace
-
 // ---- operators ----
+// Each writes its result straight into the new number's integer (or into this one's for the in-place
+// forms), so the only allocation is the integer's own, for results beyond the inline storage.
 
-BigNumber operator+(const BigNumber& a, const BigNumber& b) {
-    return Clamped(V(a) + V(b));
-}
-BigNumber operator-(const BigNumber& a, const BigNumber& b) {
-    return Clamped(V(a) - V(b));
-}
-BigNumber operator*(const BigNumber& a, const BigNumber& b) {
-    return Clamped(V(a) * V(b));
-}
-BigNumber operator/(const BigNumber& a, const BigNumber& b) {
-    return Clamped(V(a) / V(b));
-}
-BigNumber operator+(const BigNumber& a, int b) {
-    return Clamped(V(a) + b);
-}
-BigNumber operator-(const BigNumber& a, int b) {
-    return Clamped(V(a) - b);
-}
-BigNumber operator*(const BigNumber& a, int b) {
-    return Clamped(V(a) * b);
-}
-BigNumber operator/(const BigNumber& a, int b) {
-    if (b == 0)
-        return Clamped(V(a) / BigInteger(0)); // the integer's own division error
-    return Clamped(V(a) / b);
-}
-BigNumber operator%(const BigNumber& a, int b) {
-    if (b == 0)
-        return Clamped(V(a) % BigInteger(0));
-    return Clamped(V(a) % b);
+namespace {
+// A non-negative integer of one limb: every amount below 2^64, which is most of them.
+[[gnu::always_inline]] inline bool OneLimb(const BigInteger& n, mp::limb_type& out) {
+    const auto& backend = n.backend();
+    if (backend.size() != 1 || backend.sign())
+        return false;
+    out = *backend.limbs();
+    return true;
 }
 
-BigNumber operator*(const BigNumber& num, double mul) {
+// `out` is a (or a fresh zero) and ends up one limb, non-negative: the limb is written in place.
+[[gnu::always_inline]] inline void SetOneLimb(BigInteger& out, mp::limb_type limb) {
+    if (out.backend().size() == 1 && !out.backend().sign())
+        *out.backend().limbs() = limb;
+    else
+        out = limb;
+}
+
+// out = a + b where both are one limb and so is the sum; false (and nothing written) otherwise. `out`
+// may be a or a fresh zero. The result needs no clamp.
+[[gnu::always_inline]] inline bool AddOneLimb(BigInteger& out, const BigInteger& a, const BigInteger& b) {
+    mp::limb_type x = 0, y = 0, sum = 0;
+    if (!OneLimb(a, x) || !OneLimb(b, y) || __builtin_add_overflow(x, y, &sum))
+        return false;
+    SetOneLimb(out, sum);
+    return true;
+}
+
+// out = a - b, or 0 where that is negative (as the clamp would give), where both are one limb; false
+// (and nothing written) otherwise.
+[[gnu::always_inline]] inline bool SubtractOneLimb(BigInteger& out, const BigInteger& a,
+                                                   const BigInteger& b) {
+    mp::limb_type x = 0, y = 0;
+    if (!OneLimb(a, x) || !OneLimb(b, y))
+        return false;
+    SetOneLimb(out, x >= y ? x - y : mp::limb_type{0});
+    return true;
+}
+
+// The product of the double step of `num × mul` written into `out`, which may be `n` itself or a fresh
+// zero; capped by the caller.
+void MultiplyByDouble(BigInteger& out, const BigInteger& n, double mul) {
     if (mul < 0)
         throw std::invalid_argument("Multiplicator cannot be negative: " + DefaultText(mul));
     if (!std::isfinite(mul))
         throw std::invalid_argument("Multiplicator is not a finite number: " + DefaultText(mul));
-    const BigInteger& n = V(num);
+    mp::limb_type limb = 0;
+    const bool oneLimb = OneLimb(n, limb);
     // Small amounts are multiplied in single precision and rounded up (the float path only where the
     // integer converts to float exactly).
-    if (n < 100 && mul < 1000 && n >= -(1 << 24)) {
+    if (mul < 1000 && (oneLimb ? limb < 100 : n < 100 && n >= -(1 << 24))) {
         const float product = static_cast<float>(static_cast<int>(n)) * static_cast<float>(mul);
-        return BigNumber(BigNumber::Integer(BigInteger(static_cast<long long>(std::ceil(product)))));
+        out = static_cast<long long>(std::ceil(product));
+        return;
     }
     const double rounded = std::nearbyint(mul * 100.0) / 100.0;
     const double hundredths = std::trunc(rounded * 100.0);
     if (!std::isfinite(hundredths))
         throw std::invalid_argument("Multiplicator is too large: " + DefaultText(mul));
-    if (hundredths < 9.0e18)
-        return BigNumber(BigNumber::Integer(BigInteger(n * static_cast<long long>(hundredths) / 100)));
-    return BigNumber(BigNumber::Integer(BigInteger(n * BigInteger(hundredths) / 100)));
+    if (hundredths >= 9.0e18) {
+        out = n * BigInteger(hundredths);
+        out /= 100;
+        return;
+    }
+    const auto factor = static_cast<mp::limb_type>(hundredths);
+    if (oneLimb) {
+        // In double-limb arithmetic while the quotient fits one limb again.
+        const mp::double_limb_type quotient = static_cast<mp::double_limb_type>(limb) * factor / 100;
+        if (quotient <= std::numeric_limits<mp::limb_type>::max()) {
+            SetOneLimb(out, static_cast<mp::limb_type>(quotient));
+            return;
+        }
+    }
+    if (&out == &n)
+        out *= factor;
+    else
+        out = n * factor;
+    out /= 100;
+}
+} // namespace
+
+BigNumber operator+(const BigNumber& a, const BigNumber& b) {
+    BigNumber result;
+    if (AddOneLimb(result.integer().value, V(a), V(b))) {
+        result.MarkWritten();
+        return result;
+    }
+    result.integer().value = V(a) + V(b);
+    result.ClampWritten();
+    return result;
+}
+BigNumber operator-(const BigNumber& a, const BigNumber& b) {
+    BigNumber result;
+    if (SubtractOneLimb(result.integer().value, V(a), V(b))) {
+        result.MarkWritten();
+        return result;
+    }
+    result.integer().value = V(a) - V(b);
+    result.ClampWritten();
+    return result;
+}
+BigNumber operator*(const BigNumber& a, const BigNumber& b) {
+    BigNumber result;
+    result.integer().value = V(a) * V(b);
+    result.ClampWritten();
+    return result;
+}
+BigNumber operator/(const BigNumber& a, const BigNumber& b) {
+    BigNumber result;
+    result.integer().value = V(a) / V(b);
+    result.ClampWritten();
+    return result;
+}
+BigNumber operator+(const BigNumber& a, int b) {
+    BigNumber result;
+    result.integer().value = V(a) + b;
+    result.ClampWritten();
+    return result;
+}
+BigNumber operator-(const BigNumber& a, int b) {
+    BigNumber result;
+    result.integer().value = V(a) - b;
+    result.ClampWritten();
+    return result;
+}
+BigNumber operator*(const BigNumber& a, int b) {
+    BigNumber result;
+    result.integer().value = V(a) * b;
+    result.ClampWritten();
+    return result;
+}
+// A zero divisor goes to the integer's own division, for its own error.
+BigNumber operator/(const BigNumber& a, int b) {
+    BigNumber result;
+    if (b == 0)
+        result.integer().value = V(a) / BigInteger(0);
+    else
+        result.integer().value = V(a) / b;
+    result.ClampWritten();
+    return result;
+}
+BigNumber operator%(const BigNumber& a, int b) {
+    BigNumber result;
+    if (b == 0)
+        result.integer().value = V(a) % BigInteger(0);
+    else
+        result.integer().value = V(a) % b;
+    result.ClampWritten();
+    return result;
+}
+
+BigNumber& BigNumber::operator+=(const BigNumber& other) {
+    if (AddOneLimb(integer().value, V(*this), V(other))) {
+        MarkWritten();
+        return *this;
+    }
+    integer().value += V(other);
+    ClampWritten();
+    return *this;
+}
+BigNumber& BigNumber::operator-=(const BigNumber& other) {
+    if (SubtractOneLimb(integer().value, V(*this), V(other))) {
+        MarkWritten();
+        return *this;
+    }
+    integer().value -= V(other);
+    ClampWritten();
+    return *this;
+}
+BigNumber& BigNumber::operator*=(const BigNumber& other) {
+    integer().value *= V(other);
+    ClampWritten();
+    return *this;
+}
+BigNumber& BigNumber::operator+=(int other) {
+    integer().value += other;
+    ClampWritten();
+    return *this;
+}
+BigNumber& BigNumber::operator-=(int other) {
+    integer().value -= other;
+    ClampWritten();
+    return *this;
+}
+BigNumber& BigNumber::operator*=(int other) {
+    integer().value *= other;
+    ClampWritten();
+    return *this;
+}
+
+BigNumber operator*(const BigNumber& num, double mul) {
+    BigNumber result;
+    MultiplyByDouble(result.integer().value, V(num), mul);
+    result.CapWritten();
+    return result;
+}
+
+BigNumber& BigNumber::operator*=(double mul) {
+    MultiplyByDouble(integer().value, V(*this), mul);
+    CapWritten();
+    return *this;
 }
 
 BigNumber operator/(const BigNumber& num, float div) {
@@ -515,9 +720,13 @@ BigNumber operator/(const BigNumber& num, float div) {
     if (!std::isfinite(hundredths))
         throw std::invalid_argument("Divider is too large: " + ShortestText(div));
     const BigInteger scaled = V(num) * 100;
+    BigNumber result;
     if (std::fabs(hundredths) < 9.0e18f && hundredths != 0.0f)
-        return BigNumber(BigNumber::Integer(BigInteger(scaled / static_cast<long long>(hundredths))));
-    return BigNumber(BigNumber::Integer(BigInteger(scaled / BigInteger(static_cast<double>(hundredths)))));
+        result.integer().value = scaled / static_cast<long long>(hundredths);
+    else
+        result.integer().value = scaled / BigInteger(static_cast<double>(hundredths));
+    result.CapWritten();
+    return result;
 }
 
 std::strong_ordering operator<=>(const BigNumber& a, const BigNumber& b) {
@@ -580,8 +789,8 @@ BigNumber BigNumber::RandomRange(const BigNumber& num1, const BigNumber& num2) {
 }
 
 std::int32_t BigNumber::GetHashCode() const {
-    std::uint32_t hash = FloatHash(value);
-    hash = hash * 397u ^ static_cast<std::uint32_t>(order);
+    std::uint32_t hash = FloatHash(CurrentValue());
+    hash = hash * 397u ^ static_cast<std::uint32_t>(CurrentOrder());
     hash = hash * 397u ^ IntegerHash(V(*this));
     hash = hash * 397u ^ (initialized_ ? 1u : 0u);
     return std::bit_cast<std::int32_t>(hash);

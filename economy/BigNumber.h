@@ -16,15 +16,70 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class BigNumber;
+
+// The two members of a big number's saved form. Each reads as a float or a NumberOrder: the pair read
+// from a record (or copied along with a number), or else derived from the integer when it is read, so
+// that arithmetic never spends time on it. They live in the number; a copy of one on its own is not
+// possible (float v = number.value gives the value).
+class BigNumberSavedValue {
+public:
+    BigNumberSavedValue(const BigNumberSavedValue&) = delete;
+    BigNumberSavedValue& operator=(const BigNumberSavedValue&) = delete;
+    operator float() const;
+
+private:
+    friend class BigNumber;
+    friend struct BigNumberValueMember;
+    BigNumberSavedValue() = default;
+    float held_ = 0.0f;
+};
+
+class BigNumberSavedOrder {
+public:
+    BigNumberSavedOrder(const BigNumberSavedOrder&) = delete;
+    BigNumberSavedOrder& operator=(const BigNumberSavedOrder&) = delete;
+    operator NumberOrder() const;
+    explicit operator std::int32_t() const { return static_cast<std::int32_t>(NumberOrder(*this)); }
+    friend bool operator==(const BigNumberSavedOrder& a, NumberOrder b) { return NumberOrder(a) == b; }
+
+private:
+    friend class BigNumber;
+    friend struct BigNumberOrderMember;
+    BigNumberSavedOrder() = default;
+    NumberOrder held_ = NumberOrder::Singles;
+};
+
+// Each member is the first of its own small base, so a member finds its number by a cast to the base
+// and from there down to the number; nothing else derives from these.
+struct BigNumberValueMember {
+    BigNumberSavedValue value;
+
+protected:
+    BigNumberValueMember() = default;
+    BigNumberValueMember(const BigNumberValueMember&) = delete;
+    BigNumberValueMember& operator=(const BigNumberValueMember&) = delete;
+};
+
+struct BigNumberOrderMember {
+    BigNumberSavedOrder order;
+
+protected:
+    BigNumberOrderMember() = default;
+    BigNumberOrderMember(const BigNumberOrderMember&) = delete;
+    BigNumberOrderMember& operator=(const BigNumberOrderMember&) = delete;
+};
+
 // Every crypto amount, price and income: an arbitrary-precision integer capped at 93 decimal digits,
 // with a short saved form (value 1.2, order Millions for 1,234,567).
 //
 // The integer lives in opaque storage so that this header stays cheap to include; code that needs the
-// integer itself includes economy/BigNumberInteger.h.
+// integer itself includes economy/BigNumberInteger.h. Values up to 38 digits sit in that storage
+// without an allocation.
 //
 // Copies (construction and assignment) take all members as they are, like any value. CopyOf is the
 // explicit copy that derives the saved pair again from the integer.
-class BigNumber {
+class BigNumber : public BigNumberValueMember, public BigNumberOrderMember {
 public:
     // The arbitrary-precision integer (boost::multiprecision::cpp_int); defined in BigNumberInteger.h.
     struct Integer;
@@ -41,9 +96,8 @@ public:
     static constexpr std::string_view FORMAT_DYNAMIC_4_C = "DYNAMIC4 C";
     static constexpr std::string_view FORMAT_DYNAMIC_4C = "DYNAMIC4C";
 
-    // Saved form: the leading group of digits plus one further digit, and the number of groups after it.
-    float value = 0.0f;
-    NumberOrder order = NumberOrder::Singles;
+    // Saved form (members of the bases): `value`, the leading group of digits plus one further digit,
+    // and `order`, the number of groups after it.
 
     // Zero, not yet initialised (the state a record field has before it is read).
     BigNumber() noexcept;
@@ -93,6 +147,15 @@ public:
     friend BigNumber operator*(const BigNumber& num, double mul);
     friend BigNumber operator/(const BigNumber& num, float div);
 
+    // In place, with the same results (and clamps) as the operators above, reusing the integer's room.
+    BigNumber& operator+=(const BigNumber& other);
+    BigNumber& operator-=(const BigNumber& other);
+    BigNumber& operator*=(const BigNumber& other);
+    BigNumber& operator+=(int other);
+    BigNumber& operator-=(int other);
+    BigNumber& operator*=(int other);
+    BigNumber& operator*=(double mul);
+
     friend std::strong_ordering operator<=>(const BigNumber& a, const BigNumber& b);
     friend bool operator==(const BigNumber& a, const BigNumber& b);
     friend std::strong_ordering operator<=>(const BigNumber& a, int b);
@@ -117,16 +180,26 @@ public:
     std::string ToString(std::string_view format) const;
 
 private:
-    struct Derived {};
-    BigNumber(Integer&& integer, Derived);
+    friend class BigNumberSavedValue;
+    friend class BigNumberSavedOrder;
 
     Integer& integer();
     const Integer& integer() const;
-    void DeriveSavedPair();
+    // The pair as held, or derived from the integer when none is held.
+    float CurrentValue() const;
+    NumberOrder CurrentOrder() const;
+    // After the integer was written: initialised, its pair derived from it when next read.
+    void MarkWritten();
+    // Below zero becomes 0, above the maximum the maximum; then MarkWritten.
+    void ClampWritten();
+    // Above the maximum becomes the maximum; then MarkWritten.
+    void CapWritten();
 
     // Holds an Integer; size and alignment are checked against the real type in BigNumber.cpp.
     alignas(16) std::byte storage_[32];
     bool initialized_ = false;
+    // value.held_ and order.held_ are the pair (read from a record or copied); else derive it.
+    bool pairHeld_ = false;
 };
 
 } // namespace Kelvane::Tools

@@ -251,6 +251,27 @@ TEST(BigNumberSavedFormTest, CopiesKeepThePairAndCopyOfDerivesItAgain) {
     EXPECT_EQ(designed.GetValue(), 2.2f);
 }
 
+// The pair is derived from the integer when it is read, so a change in place must drop a held pair.
+TEST(BigNumberSavedFormTest, ChangingANumberDropsItsHeldPair) {
+    const BigNumber designed = BigNumber::FromSaved(2.25f, NumberOrder::Millions);
+    BigNumber changed = designed;
+    changed += BigNumber(0);
+    EXPECT_EQ(changed.value, 2.2f);
+    EXPECT_EQ(designed.value, 2.25f);
+    BigNumber scaled = designed;
+    scaled *= 1.0;
+    EXPECT_EQ(scaled.value, 2.2f);
+
+    BigNumber counter(999);
+    counter += 1;
+    EXPECT_EQ(counter.value, 1.0f);
+    EXPECT_EQ(counter.order, NumberOrder::Thousands);
+    counter -= BigNumber(5000);
+    EXPECT_EQ(counter.value, 0.0f);
+    EXPECT_EQ(counter.order, NumberOrder::Singles);
+    EXPECT_TRUE(counter.isInitialized());
+}
+
 TEST(BigNumberConstructionTest, DecimalTextParsing) {
     EXPECT_EQ(Full(N(" -42 ")), "-42");
     EXPECT_EQ(Full(N("+7")), "7");
@@ -342,6 +363,86 @@ TEST(BigNumberArithmeticTest, NegativeOrNonFiniteMultiplierThrows) {
     ExpectThrowWithMessage<std::invalid_argument>(
         [&] { (void)(n * std::numeric_limits<double>::infinity()); },
         "Multiplicator is not a finite number: Infinity");
+}
+
+// The in-place forms reuse the left operand's integer and take shortcuts for one-limb amounts; their
+// results must be the operators' own, on both sides of 2^64 and at the clamps.
+TEST(BigNumberArithmeticTest, InPlaceFormsGiveTheOperatorsResults) {
+    const std::string twoTo64 = "18446744073709551616";
+    const std::vector<std::string> amounts = {"0",
+                                              "1",
+                                              "99",
+                                              "100",
+                                              "999",
+                                              "1234567",
+                                              "18446744073709551615",
+                                              twoTo64,
+                                              "36893488147419103231",
+                                              "98765432109876543210987",
+                                              kMaxDigits};
+    const BigInteger max = BigNumber::GetMax().bigIntegerValue();
+    const auto clamped = [&](BigInteger n) { return Full(BigNumber(BigInteger(n < 0 ? BigInteger(0) : n))); };
+    for (const std::string& left : amounts) {
+        for (const std::string& right : amounts) {
+            SCOPED_TRACE(left + " , " + right);
+            const BigNumber a = N(left.c_str()), b = N(right.c_str());
+            const BigInteger x(left), y(right);
+            BigNumber sum = a, difference = a, product = a;
+            sum += b;
+            difference -= b;
+            product *= b;
+            EXPECT_EQ(Full(sum), clamped(x + y));
+            EXPECT_EQ(Full(a + b), clamped(x + y));
+            EXPECT_EQ(Full(difference), clamped(x - y));
+            EXPECT_EQ(Full(a - b), clamped(x - y));
+            EXPECT_EQ(Full(product), clamped(x * y));
+            EXPECT_TRUE(sum <= BigNumber::GetMax() && product <= BigNumber::GetMax());
+        }
+        SCOPED_TRACE(left);
+        const BigNumber a = N(left.c_str());
+        for (const int right : {0, 1, 7, -7, 1000, 2147483647, -2147483647}) {
+            BigNumber sum = a, difference = a, product = a;
+            sum += right;
+            difference -= right;
+            product *= right;
+            EXPECT_EQ(Full(sum), Full(a + right));
+            EXPECT_EQ(Full(difference), Full(a - right));
+            EXPECT_EQ(Full(product), Full(a * right));
+        }
+        for (const double mul : {0.0, 0.5, 1.07, 1.14, 2.5, 999.0, 1e20}) {
+            BigNumber product = a;
+            product *= mul;
+            EXPECT_EQ(Full(product), Full(a * mul));
+        }
+        // An operand that is the number itself.
+        BigNumber doubled = a, emptied = a, squared = a;
+        doubled += doubled;
+        emptied -= emptied;
+        squared *= squared;
+        EXPECT_EQ(Full(doubled), Full(a + a));
+        EXPECT_EQ(Full(emptied), "0");
+        EXPECT_EQ(Full(squared), Full(a * a));
+        EXPECT_LE(BigInteger(Full(doubled)), max);
+    }
+}
+
+// One-limb amounts times 1.07 stay in double-limb arithmetic while the quotient fits one limb again.
+TEST(BigNumberArithmeticTest, MultiplyByDoubleAcrossTheLimbBoundary) {
+    std::mt19937_64 generator(11u);
+    const BigInteger limit = BigInteger(1) << 64;
+    const std::vector<BigInteger> edges = {
+        BigInteger(100), limit * 100 / 107 - 1, limit * 100 / 107, limit * 100 / 107 + 1, limit - 1, limit};
+    std::vector<BigInteger> amounts = edges;
+    for (int i = 0; i < 200; ++i)
+        amounts.push_back(BigInteger(generator()) >> (generator() % 64));
+    for (const BigInteger& n : amounts) {
+        if (n < 100)
+            continue;
+        SCOPED_TRACE(n.str());
+        const BigNumber number{BigNumber::Integer(n)};
+        EXPECT_EQ(Full(number * 1.07), BigInteger(n * 107 / 100).str());
+        EXPECT_EQ(Full(number * 2.0), BigInteger(n * 2).str());
+    }
 }
 
 TEST(BigNumberArithmeticTest, DivideByFloat) {
