@@ -1,5 +1,8 @@
 #pragma once
-// JSON form of a BigNumber: {"value":1.2,"order":2}. Reading rebuilds the integer from the pair.
+// JSON form of a BigNumber: {"value":1.2,"order":2}, and for a number that the pair does not give back
+// exactly its digits as well, {"value":1.2,"order":2,"exact":"1234567"}, so that reading it back loses
+// nothing. Reading takes the digits when their own pair is the one stored (a pair edited by hand wins
+// over them), else rebuilds the integer from the pair.
 #include "core/JsonWriter.h"
 #include "economy/BigNumber.h"
 #include "economy/FloatText.h"
@@ -17,6 +20,8 @@ inline void WriteBigNumber(JsonWriter& writer, const BigNumber& number) {
     writer.BeginObject();
     writer.Key("value").Float(number.value);
     writer.Key("order").Int(static_cast<std::int32_t>(number.order));
+    if (!number.SavedPairIsExact())
+        writer.Key("exact").String(number.ToString(BigNumber::FORMAT_FULL));
     writer.EndObject();
 }
 
@@ -25,6 +30,8 @@ template <class BasicJsonType> void to_json(BasicJsonType& json, const BigNumber
     json = BasicJsonType::object();
     json["value"] = FloatAsShortestDouble(number.value);
     json["order"] = static_cast<std::int32_t>(number.order);
+    if (!number.SavedPairIsExact())
+        json["exact"] = number.ToString(BigNumber::FORMAT_FULL);
 }
 
 template <class BasicJsonType> void from_json(const BasicJsonType& json, BigNumber& number) {
@@ -47,7 +54,15 @@ template <class BasicJsonType> void from_json(const BasicJsonType& json, BigNumb
     if (orderIndex < 0 || orderIndex >= kNumberOrderCount)
         throw std::runtime_error("BigNumber: member 'order' must be from 0 to 30, not " +
                                  std::to_string(orderIndex));
-    number = BigNumber::FromSaved(static_cast<float>(wide), static_cast<NumberOrder>(orderIndex));
+    const auto pairValue = static_cast<float>(wide);
+    const auto pairOrder = static_cast<NumberOrder>(orderIndex);
+    // Digits of another kind than text are as good as absent: the pair keeps its meaning.
+    const auto exact = json.find("exact");
+    if (exact != json.end() && exact->is_string())
+        number = BigNumber::FromSaved(pairValue, pairOrder,
+                                      exact->template get_ref<const typename BasicJsonType::string_t&>());
+    else
+        number = BigNumber::FromSaved(pairValue, pairOrder);
 }
 
 } // namespace Kelvane::Tools

@@ -259,9 +259,11 @@ bool IsBlank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// A decimal integer with optional blanks around it and an optional sign. Leading zeros are decimal
-// here, not an octal prefix.
-BigInteger ParseDecimal(std::string_view text) {
+// A decimal integer with optional blanks around it and an optional sign, or nothing when the text is
+// not one. Leading zeros are decimal here, not an octal prefix. Texts of more than `maxDigits` digits
+// (leading zeros aside) give nothing as well.
+std::optional<BigInteger> TryParseDecimal(std::string_view text,
+                                          std::size_t maxDigits = std::numeric_limits<std::size_t>::max()) {
     while (!text.empty() && IsBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back()))
@@ -272,13 +274,38 @@ BigInteger ParseDecimal(std::string_view text) {
         text.remove_prefix(1);
     }
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        throw FormatError("The value could not be parsed.");
+        return std::nullopt;
     while (text.size() > 1 && text.front() == '0')
         text.remove_prefix(1);
+    if (text.size() > maxDigits)
+        return std::nullopt;
     BigInteger parsed{std::string(text)};
     if (negative)
         parsed = -parsed;
     return parsed;
+}
+
+BigInteger ParseDecimal(std::string_view text) {
+    std::optional<BigInteger> parsed = TryParseDecimal(text);
+    if (!parsed)
+        throw FormatError("The value could not be parsed.");
+    return std::move(*parsed);
+}
+
+// The integer a saved pair stands for (value = v, order = k): a = v rounded down, b = the fraction's
+// thousandths; a × 1000^k when b is 0, else (a × 1000 + b) × 1000^(k - 1).
+BigInteger RebuiltFromPair(float value, NumberOrder order) {
+    const int k = static_cast<int>(order);
+    // Single precision on purpose: the fraction's thousandths come out as the saved float gives them.
+    const float whole = std::floor(value);
+    const float thousandths = (value - whole) * 1000.0f;
+    const int b = static_cast<int>(std::nearbyint(thousandths));
+    const BigInteger a(static_cast<double>(whole));
+    if (b == 0)
+        return TimesPowerOfTen(a, 3 * k);
+    if (k >= 1)
+        return TimesPowerOfTen(a * 1000 + b, 3 * (k - 1));
+    return a; // units have no smaller part to keep
 }
 
 double NaturalLog(const BigInteger& n) {
@@ -465,29 +492,38 @@ void BigNumber::Set(const BigNumber& newValue) {
     pairHeld_ = newValue.pairHeld_;
 }
 
+BigNumber BigNumber::FromSaved(float value, NumberOrder order, std::string_view exact) {
+    // No number of more digits than the maximum has a pair of a named order.
+    if (std::optional<BigInteger> parsed = TryParseDecimal(exact, kMaxDigits)) {
+        BigNumber number;
+        number.integer().value = std::move(*parsed);
+        number.MarkWritten();
+        if (number.CurrentValue() == value && number.CurrentOrder() == order)
+            return number;
+    }
+    return FromSaved(value, order);
+}
+
+bool BigNumber::SavedPairIsExact() const {
+    const float pairValue = CurrentValue();
+    const NumberOrder pairOrder = CurrentOrder();
+    if (!std::isfinite(pairValue) || static_cast<int>(pairOrder) < 0)
+        return false;
+    return RebuiltFromPair(pairValue, pairOrder) == V(*this);
+}
+
 void BigNumber::OnAfterDeserialize() {
     // The pair is what was read; hold it as it is (a number whose pair was never held holds its own).
-    const SavedPair pair{CurrentOrder(), CurrentValue()};
-    if (!std::isfinite(pair.value))
+    const float pairValue = CurrentValue();
+    const NumberOrder pairOrder = CurrentOrder();
+    if (!std::isfinite(pairValue))
         throw std::invalid_argument("BigNumber: saved value is not a finite number");
-    const int k = static_cast<int>(pair.order);
+    const int k = static_cast<int>(pairOrder);
     if (k < 0)
         throw std::invalid_argument("BigNumber: saved order is negative: " + std::to_string(k));
-    // Single precision on purpose: the fraction's thousandths come out as the saved float gives them.
-    const float whole = std::floor(pair.value);
-    const float thousandths = (pair.value - whole) * 1000.0f;
-    const int b = static_cast<int>(std::nearbyint(thousandths));
-    const BigInteger a(static_cast<double>(whole));
-    BigInteger rebuilt;
-    if (b == 0)
-        rebuilt = TimesPowerOfTen(a, 3 * k);
-    else if (k >= 1)
-        rebuilt = TimesPowerOfTen(a * 1000 + b, 3 * (k - 1));
-    else
-        rebuilt = a; // units have no smaller part to keep
-    integer().value = std::move(rebuilt);
-    value.held_ = pair.value;
-    order.held_ = pair.order;
+    integer().value = RebuiltFromPair(pairValue, pairOrder);
+    value.held_ = pairValue;
+    order.held_ = pairOrder;
     pairHeld_ = true;
     initialized_ = true;
 }

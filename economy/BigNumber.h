@@ -116,6 +116,11 @@ public:
     static BigNumber CopyOf(const BigNumber& other);
     // The number a record holding this saved pair reads back as.
     static BigNumber FromSaved(float value, NumberOrder order);
+    // The same with the record's exact digits beside the pair: the exact number when its own saved pair
+    // is the one given, else (a pair edited by hand, digits that do not parse) the pair's number.
+    static BigNumber FromSaved(float value, NumberOrder order, std::string_view exact);
+    // True when the saved pair, read back, gives this very number: 1,200,000 or 2,250,000, not 1,234,567.
+    bool SavedPairIsExact() const;
 
     void Set(const BigNumber& newValue);
 

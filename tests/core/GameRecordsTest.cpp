@@ -75,24 +75,44 @@ TEST(GameRecordsTest, WorkshopRecordIsWrittenInDeclarationOrderWithShortFloats) 
     EXPECT_EQ(loaded.ToJson(), expected);
 }
 
-TEST(GameRecordsTest, BankAmountComesBackCutToItsSavedDigits) {
+// The pair is written as before; the digits it would lose are written beside it, and read back.
+TEST(GameRecordsTest, BankAmountComesBackExactlyWithItsSavedPair) {
     BankData bank;
     bank.cryptoValue = BigNumber(3456789);
+    EXPECT_EQ(bank.ToJson(),
+              R"({"isDefault":false,"cryptoValue":{"value":3.4,"order":2,"exact":"3456789"}})");
+    bank.cryptoValue = BigNumber(3400000);
     EXPECT_EQ(bank.ToJson(), R"({"isDefault":false,"cryptoValue":{"value":3.4,"order":2}})");
 
-    struct Case {
-        int saved;
-        int restored;
-    };
-    for (const Case c : {Case{3456789, 3400000}, Case{999, 999}, Case{0, 0}, Case{1234567, 1200000},
-                         Case{12345, 12300}, Case{1000, 1000}}) {
-        SCOPED_TRACE(c.saved);
+    for (const int amount : {3456789, 999, 0, 1234567, 12345, 1000, 1851}) {
+        SCOPED_TRACE(amount);
         BankData saved;
-        saved.cryptoValue = BigNumber(c.saved);
+        saved.cryptoValue = BigNumber(amount);
         BankData loaded;
         loaded.LoadFromJson(saved.ToJson());
-        EXPECT_EQ(loaded.cryptoValue, c.restored);
+        EXPECT_EQ(loaded.cryptoValue, amount);
+        EXPECT_EQ(loaded.ToJson(), saved.ToJson());
     }
+    // Texts written before the digits were kept read as they always did.
+    BankData old;
+    old.LoadFromJson(R"({"isDefault":false,"cryptoValue":{"value":1.2,"order":2}})");
+    EXPECT_EQ(old.cryptoValue, 1200000);
+}
+
+// A levelled workshop's income keeps every digit across a restart.
+TEST(GameRecordsTest, WorkshopIncomeComesBackExactly) {
+    WorkshopsData record;
+    auto state = std::make_shared<WorkshopState>();
+    state->workshopId = "ws_sorting_prototype";
+    state->incomePerPeriod = BigNumber(1851);
+    record.SaveState(state);
+    EXPECT_NE(record.ToJson().find(R"("incomePerPeriod":{"value":1.8,"order":1,"exact":"1851"})"),
+              std::string::npos)
+        << record.ToJson();
+
+    WorkshopsData loaded;
+    loaded.LoadFromJson(record.ToJson());
+    EXPECT_EQ(loaded.GetState("ws_sorting_prototype")->incomePerPeriod, 1851);
 }
 
 TEST(GameRecordsTest, TutorialStepsAndTheStoredDefaultFlag) {

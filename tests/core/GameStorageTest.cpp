@@ -147,7 +147,7 @@ TEST(GameStorageTest, ARestartRestoresEveryRecord) {
     EXPECT_TRUE(second.loadersData.GetState("loader_0")->isActive);
     EXPECT_EQ(second.tutorialData.firstPartStep, 4);
     EXPECT_EQ(second.tutorialData.secondPartStep, 2);
-    EXPECT_EQ(second.bankData.cryptoValue, 4300); // the saved form keeps two digits
+    EXPECT_EQ(second.bankData.cryptoValue, 4321); // the digits beside the saved pair come back too
     ASSERT_EQ(second.robotsData.statesMap->size(), 1u);
     EXPECT_EQ((*second.robotsData.statesMap)[0]->lastPosition.z, 7.5f);
     EXPECT_EQ(second.rubbishData.rubbishCleared, 17);

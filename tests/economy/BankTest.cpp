@@ -143,15 +143,53 @@ TEST_F(BankTest, ListenersSeeTheNewAmountBeforeTheLogLineAndTheSave) {
     EXPECT_EQ(GameManager::instance->gameStorage->bankData.cryptoValue, BigNumber(1'234'567));
 }
 
-TEST_F(BankTest, RelaunchRestoresTheSavedFormAndForgetsSilicon) {
+TEST_F(BankTest, RelaunchRestoresTheCryptoExactlyAndForgetsSilicon) {
     Bank& first = StartedBank();
     first.AddCrypto(BigNumber(1'234'567 - 1000));
     first.AddSilicon(25);
     EXPECT_EQ(first.siliconValue(), 25);
 
     Bank& again = Relaunch();
-    EXPECT_EQ(again.cryptoValue(), BigNumber(1'200'000));
+    EXPECT_EQ(again.cryptoValue(), BigNumber(1'234'567));
     EXPECT_EQ(again.siliconValue(), 0);
+}
+
+// Grants the size of development cheats, spends between them, and a relaunch after every change: the
+// amount comes back to the unit each time, from a thousand to beyond 10^18.
+TEST_F(BankTest, CryptoComesBackExactlyAfterEveryRelaunchAcrossTheOrders) {
+    Bank* bank = &StartedBank();
+    BigNumber expected(1000);
+    BigNumber grant(1851);
+    int relaunches = 0;
+    while (expected < BigNumber("1000000000000000000")) {
+        bank->AddCrypto(grant);
+        expected += grant;
+        if (relaunches % 3 == 2) {
+            const BigNumber spent = expected / 7;
+            ASSERT_TRUE(bank->SpendCrypto(spent));
+            expected -= spent;
+        }
+        bank = &Relaunch();
+        ASSERT_EQ(bank->cryptoValue().ToString(BigNumber::FORMAT_FULL),
+                  expected.ToString(BigNumber::FORMAT_FULL));
+        grant *= 4.37;
+        ++relaunches;
+    }
+    EXPECT_GT(relaunches, 10);
+}
+
+// An amount its pair gives back is saved as the pair alone, as before; a pair edited by hand wins over
+// the digits saved beside it.
+TEST_F(BankTest, SavedTextsKeepThePairAndAHandEditedPairWins) {
+    Bank& bank = StartedBank();
+    bank.AddCrypto(BigNumber(1'200'000 - 1000));
+    EXPECT_EQ(SavedBank(), R"({"isDefault":false,"cryptoValue":{"value":1.2,"order":2}})");
+    bank.AddCrypto(BigNumber(34'567));
+    EXPECT_EQ(SavedBank(), R"({"isDefault":false,"cryptoValue":{"value":1.2,"order":2,"exact":"1234567"}})");
+
+    store.SetString(BankData::STORAGE_KEY,
+                    R"({"isDefault":false,"cryptoValue":{"value":5.0,"order":2,"exact":"1234567"}})");
+    EXPECT_EQ(Relaunch().cryptoValue(), BigNumber(5'000'000));
 }
 
 TEST_F(BankTest, CryptoStaysUnchangedWithoutALiveRecord) {

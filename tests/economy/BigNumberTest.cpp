@@ -1,5 +1,6 @@
 #include "economy/BigNumber.h"
 #include "core/BigNumberJson.h"
+#include "core/JsonWriter.h"
 #include "economy/BigNumberInteger.h"
 #include "economy/FloatText.h"
 #include "engine/CryptoRandom.h"
@@ -195,22 +196,76 @@ TEST(BigNumberSavedFormTest, RebuildFromSavedPair) {
     }
 }
 
-TEST(BigNumberSavedFormTest, SavingAndReadingBackKeepsTheLeadingDigits) {
-    for (const auto& [number, readBack] : std::vector<std::pair<std::string, std::string>>{
-             {"1234567", "1200000"}, {"12345", "12300"}, {"999", "999"}, {"1099", "1000"}, {"0", "0"}}) {
+// A number whose pair does not give it back carries its digits as well, so it reads back whole; one
+// whose pair is exact is written as the pair alone, as it always was.
+TEST(BigNumberSavedFormTest, SavingAndReadingBackKeepsTheNumber) {
+    for (const std::string number : {"1234567", "12345", "999", "1099", "0", "1200000"}) {
         SCOPED_TRACE(number);
         const nlohmann::ordered_json json = BigNumber(std::string_view(number));
-        EXPECT_EQ(Full(json.get<BigNumber>()), readBack);
+        EXPECT_EQ(Full(json.get<BigNumber>()), number);
     }
     // Floats are written in their own shortest text.
-    EXPECT_EQ(nlohmann::ordered_json(BigNumber(1234567)).dump(), R"({"value":1.2,"order":2})");
-    EXPECT_EQ(nlohmann::json(BigNumber(12345)).dump(), R"({"order":1,"value":12.3})");
+    EXPECT_EQ(nlohmann::ordered_json(BigNumber(1234567)).dump(),
+              R"({"value":1.2,"order":2,"exact":"1234567"})");
+    EXPECT_EQ(nlohmann::json(BigNumber(12345)).dump(), R"({"exact":"12345","order":1,"value":12.3})");
+    EXPECT_EQ(nlohmann::ordered_json(BigNumber(1200000)).dump(), R"({"value":1.2,"order":2})");
     EXPECT_EQ(nlohmann::ordered_json(BigNumber::FromSaved(2.25f, NumberOrder::Millions)).dump(),
               R"({"value":2.25,"order":2})");
 
     const auto read = nlohmann::json::parse(R"({"value":0.05,"order":2})").get<BigNumber>();
     EXPECT_EQ(Full(read), "50000");
     EXPECT_EQ(read.value, 0.05f);
+}
+
+// The records' own writer and reader, at every length, for round numbers (pair only) and others.
+TEST(BigNumberSavedFormTest, RecordTextsGiveBackEveryNumberExactly) {
+    std::mt19937 generator(3u);
+    for (int length = 1; length <= 93; ++length) {
+        std::vector<std::string> samples = {std::string(length, '9'), "1" + std::string(length - 1, '0')};
+        std::string text(1, static_cast<char>('1' + generator() % 9));
+        for (int j = 1; j < length; ++j)
+            text += static_cast<char>('0' + generator() % 10);
+        samples.push_back(text);
+        for (const std::string& digits : samples) {
+            SCOPED_TRACE(digits);
+            const BigNumber number{std::string_view(digits)};
+            std::string saved;
+            JsonWriter writer(saved);
+            Kelvane::Tools::WriteBigNumber(writer, number);
+            EXPECT_EQ(saved.find("exact") == std::string::npos, number.SavedPairIsExact()) << saved;
+            EXPECT_EQ(Full(nlohmann::json::parse(saved).get<BigNumber>()), digits) << saved;
+        }
+    }
+    EXPECT_TRUE(BigNumber(1000).SavedPairIsExact());
+    EXPECT_FALSE(BigNumber(1001).SavedPairIsExact());
+    EXPECT_TRUE(BigNumber::FromSaved(2.25f, NumberOrder::Millions).SavedPairIsExact());
+}
+
+TEST(BigNumberSavedFormTest, ExactDigitsCountOnlyWhereTheirPairIsTheStoredOne) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"value":1.2,"order":2,"exact":"1234567"})", "1234567"},
+        {R"({"value":1.2,"order":2,"exact":"1299999"})", "1299999"},
+        {R"({"value":1.2,"order":2,"exact":"1200000"})", "1200000"},
+        {R"({"value":999.9,"order":30,"exact":")" + kMaxDigits + "\"}", kMaxDigits},
+        // A pair edited by hand wins over digits that no longer go with it.
+        {R"({"value":5,"order":2,"exact":"1234567"})", "5000000"},
+        {R"({"value":1.2,"order":3,"exact":"1234567"})", "1200000000"},
+        {R"({"value":1.3,"order":2,"exact":"1234567"})", "1300000"},
+        // Digits that are not a number, or not text, leave the pair its meaning.
+        {R"({"value":1.2,"order":2,"exact":"12x4567"})", "1200000"},
+        {R"({"value":1.2,"order":2,"exact":""})", "1200000"},
+        {R"({"value":1.2,"order":2,"exact":1234567})", "1200000"},
+        {R"({"value":1.2,"order":2,"exact":null})", "1200000"},
+        // Beyond the maximum there is no pair to agree with.
+        {R"({"value":1,"order":30,"exact":"1)" + std::string(93, '0') + "\"}", "1" + std::string(90, '0')},
+    };
+    for (const auto& [text, number] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Full(nlohmann::json::parse(text).get<BigNumber>()), number);
+    }
+    // The digits are read only beside a valid pair.
+    EXPECT_THROW((void)nlohmann::json::parse(R"({"order":2,"exact":"1234567"})").get<BigNumber>(),
+                 std::runtime_error);
 }
 
 TEST(BigNumberSavedFormTest, ReadingBadDataFailsWithTheMemberNamed) {

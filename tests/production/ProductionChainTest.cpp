@@ -191,10 +191,10 @@ TEST_F(ProductionChainTest, ProducesAndEarnsWhatThePeriodsSpeedsAndDistancesGive
     const int l1Cargo = l1.state()->cargoAmount, l2Cargo = l2.state()->cargoAmount;
     Launch();
     EXPECT_EQ(ZoneCounts(), counts);
-    // The bank record keeps an amount in its short saved form (leading digits and order), so
-    // 1845 comes back as the 1.8 thousands it was saved as.
-    EXPECT_EQ(Bank::instance().cryptoValue(), BigNumber::FromSaved(crypto.value, crypto.order));
-    EXPECT_EQ(Bank::instance().cryptoValue(), BigNumber(1800));
+    // The bank record keeps the digits that its short saved form (1.8 thousands) would lose, so
+    // 1845 comes back as 1845.
+    EXPECT_EQ(Bank::instance().cryptoValue(), crypto);
+    EXPECT_EQ(Bank::instance().cryptoValue(), BigNumber(1845));
     const Workshop& w1Again = Get<Workshop>("W1");
     const Workshop& w2Again = Get<Workshop>("W2");
     EXPECT_EQ(w1Again.state()->levelSpeed, 1);
