@@ -45,6 +45,7 @@ std::string Options::Usage() {
            "  --fps N          frames per second of the simulation (default 60)\n"
            "  --status N       seconds of game time between status lines (default 5)\n"
            "  --input FILE     play the timed touch, mouse and wheel events of FILE (a JSON array)\n"
+           "  --snapshot FILE  write the last frame as an SVG picture (with --seconds: after N seconds)\n"
            "  --verbose        print the game's diagnostic log (default: warnings and errors only)\n"
            "  --help           show this text\n";
 }
@@ -76,6 +77,8 @@ Options Options::Parse(const std::vector<std::string>& args) {
             if (fps < 1 || fps > 1000)
                 throw std::invalid_argument("--fps must be between 1 and 1000");
             o.fps = static_cast<int>(fps);
+        } else if (a == "--snapshot") {
+            o.snapshot = value();
         } else if (a == "--status") {
             o.statusEvery = ParseNumber(a, value());
         } else if (!a.empty() && a[0] == '-') {

@@ -13,7 +13,8 @@ struct Options {
     int fps = 60;
     double statusEvery = 5; // seconds of game time between status lines
     bool help = false;
-    bool verbose = false; // show the game's diagnostic log lines, not only warnings and errors
+    bool verbose = false;           // show the game's diagnostic log lines, not only warnings and errors
+    std::filesystem::path snapshot; // when set, the last frame is written there as an SVG picture
 
     // Parses argv; throws std::invalid_argument with a message for bad input.
     static Options Parse(const std::vector<std::string>& args);

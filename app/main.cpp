@@ -9,9 +9,12 @@
 #include "engine/SceneLoader.h"
 #include "engine/StoreError.h"
 #include "engine/World.h"
+#include "engine/draw/DrawListBuilder.h"
+#include "engine/draw/SvgWriter.h"
 #include "engine/native/AudioLog.h"
 #include "engine/native/JsonLinesAnalyticsClient.h"
 #include "engine/native/SqlitePreferenceStore.h"
+#include "engine/ui/EventSystem.h"
 
 #include "core/GameManager.h"
 #include "core/GameStorage.h"
@@ -20,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -42,6 +46,23 @@ private:
 
 void RequestStop(int) {
     stopRequested = true;
+}
+
+// Draws the current frame as a phone screen would show it and writes it as SVG.
+bool WriteSnapshot(engine::World& world, const std::filesystem::path& file) {
+    const engine::View view = engine::DrawListBuilder::FitView(world, {1080.0f, 1920.0f});
+    engine::EventSystem::Of(world).SetView(view);
+    engine::DrawList list;
+    engine::DrawListBuilder().Build(world, view, list);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    engine::SvgWriter::Write(list, out);
+    out.close();
+    if (!out) {
+        std::cerr << "idlegame: cannot write the snapshot " << file.string() << "\n";
+        return false;
+    }
+    std::cout << "snapshot of " << list.size() << " drawn items written to " << file.string() << "\n";
+    return true;
 }
 } // namespace
 
@@ -120,6 +141,8 @@ int main(int argc, char** argv) {
                     std::this_thread::sleep_until(due);
                 }
             }
+            if (!options.snapshot.empty() && !WriteSnapshot(world, options.snapshot))
+                exitCode = 1;
             // Leaving is a pause: owners of unsaved counters write them now.
             world.SetApplicationPaused(true);
         } catch (const engine::StoreError& e) {

@@ -5,6 +5,12 @@
 #include "engine/Material.h"
 #include "engine/Reflection.h"
 #include "engine/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 
 namespace engine {
 
@@ -14,6 +20,12 @@ void RegisterVisualTypes() {
     registry.RegisterComponent<Animator>("Animator");
     registry.RegisterAsset<Material>("Material");
     registry.RegisterComponent<Renderer>("Renderer");
+    registry.RegisterComponent<Canvas>("Canvas");
+    registry.RegisterComponent<RectTransform>("RectTransform");
+    registry.RegisterComponent<Image>("Image");
+    registry.RegisterComponent<Text>("Text");
+    registry.RegisterComponent<Button>("Button");
+    registry.RegisterComponent<Toggle>("Toggle");
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/PointerEvent.h"
 #include "engine/Ref.h"
 #include "engine/SceneObject.h"
+#include "engine/ui/EventSystem.h"
 
 #include <algorithm>
 #include <exception>

@@ -15,6 +15,7 @@
 namespace engine {
 
 class Component;
+class EventSystem;
 class SceneObject;
 class Transform;
 struct PointerEvent;
@@ -113,6 +114,9 @@ public:
         bool settled_ = false;
     };
 
+    // The interface's canvases, hit test and pointer state.
+    EventSystem& eventSystem();
+
     std::size_t objectCount() const { return objects_.size(); }
     std::size_t routineCount() const { return routines_.count(); }
 
@@ -159,6 +163,7 @@ private:
     // Instantiate calls in progress, one inside another's Awake.
     static constexpr int kMaxInstantiateDepth = 64;
     int instantiateDepth_ = 0;
+    std::unique_ptr<EventSystem> eventSystem_;
 };
 
 } // namespace engine

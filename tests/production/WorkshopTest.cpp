@@ -2,6 +2,7 @@
 
 #include "core/WorkshopsRegister.h"
 #include "engine/Log.h"
+#include "engine/ui/Image.h"
 #include "production/ProgressBarWorkshop.h"
 #include "production/WorkShopLevelUpAnimator.h"
 
@@ -57,10 +58,12 @@ protected:
 TEST_F(WorkshopTest, BuiltByDefaultWorkshopRunsOneCycleAndPaysOncePerProduct) {
     engine::CapturingLogSink log;
     MakeBuilderWorkshop();
-    auto& bar =
-        world->CreateObject("ProgressBar").AddComponentWith<ProgressBarWorkshop>([&](ProgressBarWorkshop& b) {
-            b.workshop = workshop;
-        });
+    engine::SceneObject& barObject = world->CreateObject("ProgressBar");
+    auto& filler = barObject.AddComponent<engine::Image>();
+    auto& bar = barObject.AddComponentWith<ProgressBarWorkshop>([&](ProgressBarWorkshop& b) {
+        b.workshop = workshop;
+        b.imgFiller = &filler;
+    });
     loadingZone->PushCargo();
     loadingZone->PushCargo();
     Record();
@@ -76,6 +79,7 @@ TEST_F(WorkshopTest, BuiltByDefaultWorkshopRunsOneCycleAndPaysOncePerProduct) {
     world->Step(1);
     EXPECT_FLOAT_EQ(workshop->state()->progressNormalized, 0.25f);
     EXPECT_FLOAT_EQ(bar.imgFillerAmount, 0.25f);
+    EXPECT_FLOAT_EQ(filler.fillAmount(), 0.25f);
     world->Step(1);
     world->Step(1);
     EXPECT_EQ(Crypto(), BigNumber(1000));
@@ -91,6 +95,7 @@ TEST_F(WorkshopTest, BuiltByDefaultWorkshopRunsOneCycleAndPaysOncePerProduct) {
     EXPECT_EQ(log.Count("HANDLE unload"), 1u);
     EXPECT_FLOAT_EQ(workshop->state()->progressNormalized, 0.0f);
     EXPECT_FLOAT_EQ(bar.imgFillerAmount, 0.0f);
+    EXPECT_FLOAT_EQ(filler.fillAmount(), 0.0f);
 
     // More cargo waits, so the next frame starts the next cycle.
     events.clear();

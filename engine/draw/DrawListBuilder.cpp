@@ -1,0 +1,185 @@
+#include "engine/draw/DrawListBuilder.h"
+
+#include "engine/Renderer.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+constexpr float kLabelPixels = 24.0f;
+
+bool OnLayer(const std::vector<int>& layers, int layer) {
+    return std::find(layers.begin(), layers.end(), layer) != layers.end();
+}
+
+// Dark text on light colours, light text on dark ones.
+Color LabelColor(const Color& under) {
+    const float luminance = 0.299f * under.r + 0.587f * under.g + 0.114f * under.b;
+    return luminance > 0.55f || under.a < 0.3f ? Color{0.08f, 0.08f, 0.1f, 1.0f} : Color{1, 1, 1, 1};
+}
+
+Rect ProjectedBounds(const std::array<glm::vec3, 4>& corners, const View& view) {
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const glm::vec3& c : corners) {
+        const glm::vec2 p(view.WorldToScreen(c));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo, hi - lo};
+}
+
+} // namespace
+
+void DrawListBuilder::AddRenderer(const Renderer& r, const View& view, DrawPass pass, DrawList& out) {
+    const glm::vec3 screen = view.WorldToScreen(r.transform().position());
+    const glm::vec2 size = r.size * view.pixelsPerUnit();
+    DrawItem& item = out.Add();
+    item.pass = pass;
+    item.source = &r.sceneObject();
+    item.rect = {glm::vec2(screen) - size * 0.5f, size};
+    item.color = r.color;
+    if (!r.sprite.empty()) {
+        item.shape = DrawShape::Sprite;
+        item.text = r.sprite;
+    } else {
+        item.shape = r.shape == "circle" || r.shape == "ellipse" ? DrawShape::Ellipse : DrawShape::Rect;
+    }
+    if (!r.label.empty()) {
+        DrawItem& label = out.Add();
+        label.shape = DrawShape::Text;
+        label.pass = pass;
+        label.source = &r.sceneObject();
+        label.rect = {glm::vec2(screen) - size * 0.5f, size};
+        label.color = LabelColor(r.color);
+        label.text = r.label;
+        label.fontSize = kLabelPixels;
+    }
+}
+
+void DrawListBuilder::AddGraphics(const SceneObject& object, const Canvas& canvas, const View& view,
+                                  bool afterInterface, DrawList& out) {
+    const bool inWorld = canvas.worldSpace;
+    const bool drawHere = !inWorld || OnLayer(*afterLayers_, object.layer()) == afterInterface;
+    const DrawPass pass = !inWorld         ? DrawPass::Interface
+                          : afterInterface ? DrawPass::AfterInterface
+                                           : DrawPass::World;
+    for (const auto& component : object.components()) {
+        const auto* graphic = dynamic_cast<const Graphic*>(component.get());
+        if (!drawHere || !graphic || !graphic->enabled())
+            continue;
+        const RectTransform* rt = graphic->rectTransform();
+        if (!rt)
+            continue;
+        Rect rect = inWorld ? ProjectedBounds(rt->worldCorners(), view) : rt->screenRect();
+        if (const auto* image = dynamic_cast<const Image*>(graphic)) {
+            if (image->filled)
+                rect.size.x *= image->fillAmount();
+            DrawItem& item = out.Add();
+            item.pass = pass;
+            item.source = &object;
+            item.rect = rect;
+            item.color = image->color;
+            if (!image->sprite.empty()) {
+                item.shape = DrawShape::Sprite;
+                item.text = image->sprite;
+            }
+        } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
+            if (text->text.empty())
+                continue;
+            DrawItem& item = out.Add();
+            item.pass = pass;
+            item.source = &object;
+            item.shape = DrawShape::Text;
+            item.rect = rect;
+            item.color = text->color;
+            item.text = text->text;
+            const float scale = object.transform().lossyScale().y;
+            item.fontSize = inWorld ? text->fontSize * scale * view.pixelsPerUnit() : text->fontSize * scale;
+        }
+    }
+    for (const Transform* child : object.transform().children())
+        if (child->sceneObject().activeSelf())
+            AddGraphics(child->sceneObject(), canvas, view, afterInterface, out);
+}
+
+void DrawListBuilder::AddCanvas(const Canvas& canvas, const View& view, bool afterInterface, DrawList& out) {
+    AddGraphics(canvas.sceneObject(), canvas, view, afterInterface, out);
+}
+
+void DrawListBuilder::Build(World& world, const View& view, DrawList& out) {
+    out.Clear();
+    out.screenSize = view.screenSize;
+    out.background = view.background;
+    afterLayers_ = &view.layersAfterInterface;
+
+    entries_.clear();
+    after_.clear();
+    std::uint64_t order = 0;
+    for (const Renderer* r : world.FindObjectsOfType<Renderer>()) {
+        if (!r->enabled() || r->GetComponentInParent<Canvas>())
+            continue;
+        const float depth = view.WorldToScreen(r->transform().position()).z;
+        entries_.push_back({depth, order++, r});
+    }
+    // Farthest first; among equals, creation order.
+    std::sort(entries_.begin(), entries_.end(), [](const WorldEntry& a, const WorldEntry& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    });
+    for (const WorldEntry& e : entries_) {
+        if (OnLayer(view.layersAfterInterface, e.renderer->sceneObject().layer()))
+            after_.push_back(e.renderer);
+        else
+            AddRenderer(*e.renderer, view, DrawPass::World, out);
+    }
+
+    const auto& canvases = EventSystem::Of(world).canvases();
+    for (const Canvas* c : canvases)
+        if (c->worldSpace)
+            AddCanvas(*c, view, false, out);
+    for (const Canvas* c : canvases)
+        if (!c->worldSpace)
+            AddCanvas(*c, view, false, out);
+    for (const Renderer* r : after_)
+        AddRenderer(*r, view, DrawPass::AfterInterface, out);
+    for (const Canvas* c : canvases)
+        if (c->worldSpace)
+            AddCanvas(*c, view, true, out);
+    afterLayers_ = nullptr;
+}
+
+View DrawListBuilder::FitView(World& world, glm::vec2 screenSize) {
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    bool any = false;
+    for (const Renderer* r : world.FindObjectsOfType<Renderer>()) {
+        if (r->GetComponentInParent<Canvas>())
+            continue;
+        const glm::vec3 p = r->transform().position();
+        const glm::vec3 half(r->size.x * 0.5f, 0.0f, r->size.y * 0.5f);
+        lo = glm::min(lo, p - half);
+        hi = glm::max(hi, p + half);
+        any = true;
+    }
+    View view;
+    view.screenSize = screenSize;
+    // Looking straight down: screen right is world +X, screen up is world +Z.
+    view.rotation = Transform::FromEuler({90.0f, 0.0f, 0.0f});
+    if (!any)
+        return view;
+    const glm::vec3 center = (lo + hi) * 0.5f;
+    const float halfHeight =
+        std::max((hi.z - lo.z) * 0.5f, (hi.x - lo.x) * 0.5f * screenSize.y / screenSize.x);
+    view.orthographicSize = std::max(halfHeight * 1.15f, 1.0f);
+    view.position = {center.x, hi.y + 10.0f, center.z};
+    return view;
+}
+
+} // namespace engine

@@ -1,0 +1,215 @@
+#include "engine/ui/EventSystem.h"
+
+#include "engine/Log.h"
+#include "engine/PointerEvent.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace engine {
+
+namespace {
+
+bool IsRootCanvas(const Canvas& canvas) {
+    const Transform* parent = canvas.transform().parent();
+    return !parent || !parent->sceneObject().GetComponentInParent<Canvas>();
+}
+
+// Children last drawn are on top, so the search goes backwards through the drawing order.
+Graphic* HitIn(const SceneObject& object, glm::vec2 point) {
+    const auto& children = object.transform().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const SceneObject& child = (*it)->sceneObject();
+        if (child.activeSelf())
+            if (Graphic* hit = HitIn(child, point))
+                return hit;
+    }
+    const auto& components = object.components();
+    for (auto it = components.rbegin(); it != components.rend(); ++it) {
+        auto* graphic = dynamic_cast<Graphic*>(it->get());
+        if (!graphic || !graphic->raycastTarget || !graphic->enabled())
+            continue;
+        if (const RectTransform* rect = graphic->rectTransform(); rect && rect->screenRect().Contains(point))
+            return graphic;
+    }
+    return nullptr;
+}
+
+SceneObject& ReceiverOf(Graphic& hit) {
+    for (SceneObject* o = &hit.sceneObject(); o; o = o->parentObject()) {
+        if (o->GetComponent<Button>() || o->GetComponent<Toggle>())
+            return *o;
+        if (o->GetComponent<Canvas>())
+            break;
+    }
+    return hit.sceneObject();
+}
+
+enum class Callback { Down, Drag, Up, Click };
+
+void Send(SceneObject& target, Callback callback, const PointerEvent& event) {
+    // Index loop: a callback may add components; one that turns the object off ends the round.
+    for (std::size_t i = 0; i < target.components().size(); ++i) {
+        if (!target.activeInHierarchy())
+            return;
+        Component& c = *target.components()[i];
+        if (!c.isActiveAndEnabled())
+            continue;
+        try {
+            switch (callback) {
+            case Callback::Down:
+                c.OnPointerDown(event);
+                break;
+            case Callback::Drag:
+                c.OnDrag(event);
+                break;
+            case Callback::Up:
+                c.OnPointerUp(event);
+                break;
+            case Callback::Click:
+                c.OnPointerClick(event);
+                break;
+            }
+        } catch (const std::exception& e) {
+            LogError(e.what(), &c);
+        } catch (...) {
+            LogError("unknown exception", &c);
+        }
+    }
+}
+
+} // namespace
+
+void EventSystem::SetView(const View& view) {
+    view_ = view;
+    for (Canvas* c : canvases_)
+        c->FitScreen(view.screenSize);
+}
+
+void EventSystem::AddCanvas(Canvas& canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end())
+        canvases_.push_back(&canvas);
+    canvas.FitScreen(view_.screenSize);
+    orderDirty_ = true;
+}
+
+void EventSystem::RemoveCanvas(Canvas& canvas) {
+    std::erase(canvases_, &canvas);
+    orderDirty_ = true;
+}
+
+const std::vector<Canvas*>& EventSystem::canvases() {
+    // Sort orders are plain fields that may change at any time, so the order is checked on use.
+    const bool sorted = !orderDirty_ && std::is_sorted(ordered_.begin(), ordered_.end(),
+                                                       [](const Canvas* a, const Canvas* b) {
+                                                           return a->sortOrder < b->sortOrder;
+                                                       });
+    if (!sorted) {
+        ordered_.clear();
+        for (Canvas* c : canvases_)
+            if (IsRootCanvas(*c))
+                ordered_.push_back(c);
+        std::stable_sort(ordered_.begin(), ordered_.end(),
+                         [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+        orderDirty_ = false;
+    }
+    return ordered_;
+}
+
+Graphic* EventSystem::Raycast(glm::vec2 screenPoint) {
+    const auto& ordered = canvases();
+    for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
+        const Canvas& canvas = **it;
+        if (canvas.worldSpace)
+            continue;
+        if (Graphic* hit = HitIn(canvas.sceneObject(), screenPoint))
+            return hit;
+    }
+    return nullptr;
+}
+
+EventSystem::Pointer& EventSystem::PointerFor(int id) {
+    for (Pointer& p : pointers_)
+        if (p.id == id)
+            return p;
+    Pointer& p = pointers_.emplace_back();
+    p.id = id;
+    return p;
+}
+
+void EventSystem::ProcessTouch(const Touch& touch) {
+    Pointer& pointer = PointerFor(touch.fingerId);
+    const PointerEvent event{touch.fingerId, touch.position, touch.deltaPosition};
+    pointer.position = touch.position;
+    pointer.frame = world_.time().frameCount;
+    // A control switched off while pressed hears nothing more; the press is simply over.
+    SceneObject* pressed = pointer.pressed.get();
+    if (pressed && !pressed->activeInHierarchy()) {
+        pointer.pressed.reset();
+        pressed = nullptr;
+    }
+    switch (touch.phase) {
+    case TouchPhase::Began: {
+        if (pressed) // its end never came: release it before the new press
+            Send(*pressed, Callback::Up, event);
+        pointer.pressed.reset();
+        if (Graphic* hit = Raycast(touch.position)) {
+            SceneObject& receiver = ReceiverOf(*hit);
+            PointerFor(touch.fingerId).pressed = Ref<SceneObject>(&receiver);
+            Send(receiver, Callback::Down, event);
+        }
+        break;
+    }
+    case TouchPhase::Moved:
+    case TouchPhase::Stationary:
+        if (pressed)
+            Send(*pressed, Callback::Drag, event);
+        break;
+    case TouchPhase::Ended:
+    case TouchPhase::Canceled: {
+        pointer.pressed.reset();
+        if (!pressed)
+            break;
+        Send(*pressed, Callback::Up, event);
+        if (touch.phase == TouchPhase::Ended && pressed->activeInHierarchy()) {
+            Graphic* hit = Raycast(touch.position);
+            if (hit && &ReceiverOf(*hit) == pressed)
+                Send(*pressed, Callback::Click, event);
+        }
+        break;
+    }
+    }
+}
+
+bool EventSystem::IsPointerOverControl(int pointerId) {
+    for (const Pointer& p : pointers_)
+        if (p.id == pointerId)
+            return p.frame == world_.time().frameCount && Raycast(p.position) != nullptr;
+    return false;
+}
+
+SceneObject* EventSystem::pressedControl(int pointerId) const {
+    for (const Pointer& p : pointers_)
+        if (p.id == pointerId)
+            return p.pressed.get();
+    return nullptr;
+}
+
+EventSystem& EventSystem::Of(World& world) {
+    return world.eventSystem();
+}
+
+EventSystem& World::eventSystem() {
+    if (!eventSystem_)
+        eventSystem_ = std::make_unique<EventSystem>(*this);
+    return *eventSystem_;
+}
+
+} // namespace engine

@@ -1,0 +1,74 @@
+// What a player sees of the default scene after ten seconds of play: every zone, workshop and
+// loader drawn with its label inside the screen, cargo on the pads and the workshops' production
+// bars following their cycles.
+#include "economy/Bank.h"
+#include "engine/AssetLibrary.h"
+#include "engine/MemoryPreferenceStore.h"
+#include "engine/Platform.h"
+#include "engine/Random.h"
+#include "engine/SceneLoader.h"
+#include "engine/World.h"
+#include "engine/draw/DrawListBuilder.h"
+#include "engine/draw/SvgWriter.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "production/ProductionHooks.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(DefaultSceneDrawingTest, AfterTenSecondsZonesWorkshopsLoadersAndLabelsAreOnScreen) {
+    engine::MemoryPreferenceStore store;
+    engine::Platform::SetPreferences(&store);
+    engine::Random::Seed(1);
+    Bank::ResetInstance();
+    ProductionHooks::Reset();
+    {
+        engine::World world;
+        engine::AssetLibrary assets;
+        engine::SceneLoader::LoadFile(world, assets, IDLE_ASSETS "/main_scene.json");
+        for (int frame = 0; frame < 600; ++frame)
+            world.Step(1.0f / 60.0f);
+
+        const engine::View view = engine::DrawListBuilder::FitView(world, {1080, 1920});
+        engine::EventSystem::Of(world).SetView(view);
+        engine::DrawList list;
+        engine::DrawListBuilder().Build(world, view, list);
+
+        std::set<std::string> labels;
+        int crates = 0;
+        for (const engine::DrawItem& item : list) {
+            EXPECT_GE(item.rect.min.x, 0.0f) << item.text;
+            EXPECT_GE(item.rect.min.y, 0.0f) << item.text;
+            EXPECT_LE(item.rect.max().x, 1080.0f) << item.text;
+            EXPECT_LE(item.rect.max().y, 1920.0f) << item.text;
+            if (item.shape == engine::DrawShape::Text)
+                labels.insert(item.text);
+            crates += item.shape == engine::DrawShape::Sprite && item.text == "crate";
+        }
+        EXPECT_THAT(labels, ::testing::IsSupersetOf({"Source", "Press in", "Press out", "Sorter in", "Store",
+                                                     "Press", "Sorter", "L1", "L2", "P"}));
+        EXPECT_GE(crates, 3);
+
+        // The production bar is drawn as far across as its workshop's cycle has come.
+        const auto* fill = world.Find("W1/Bar/Fill")->GetComponent<engine::Image>();
+        const auto back = world.Find("W1/Bar/Back")->GetComponent<engine::RectTransform>()->worldRect();
+        for (const engine::DrawItem& item : list) {
+            if (item.source == &fill->sceneObject()) {
+                EXPECT_NEAR(item.rect.size.x, fill->fillAmount() * back.size.x * view.pixelsPerUnit(), 0.01f);
+            }
+        }
+        EXPECT_GT(fill->fillAmount(), 0.0f);
+        EXPECT_LT(fill->fillAmount(), 1.0f);
+        EXPECT_NE(engine::SvgWriter::ToString(list).find("data-object=\"W2/Bar/Fill\""), std::string::npos);
+    }
+    Bank::ResetInstance();
+    engine::Platform::SetPreferences(nullptr);
+}
+
+} // namespace
