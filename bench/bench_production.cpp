@@ -1,9 +1,11 @@
-// Frame cost of steady production: 50 workshops and 100 loaders at 60 frames per second. Each
-// workshop sits in a closed loop of its own: loader A carries items from a stock zone into the
-// workshop, the workshop turns each into a product, loader B carries the products back to the
-// stock, so the loop runs for ever. Arg 1: the workshop zones keep their counts in the records
-// (every push and pull writes all records, as in the game); Arg 0: no zone saves (the logic
-// alone). Reported per frame; `products` counts the workshop products over the timed frames.
+// Frame cost of steady production at 60 frames per second, at 50, 200 and 800 loops (1x, 4x,
+// 16x content). Each loop is a workshop with two loaders: loader A carries items from a stock
+// zone into the workshop, the workshop turns each into a product, loader B carries the products
+// back to the stock, so the loop runs for ever. Second arg 1: the zones keep their counts in the
+// records, saved to a SQLite file as in the game; 0: no zone saves (the logic alone). Reported
+// per frame; `products` counts the workshop products over the timed frames. After the run, a
+// table puts each case's cost per loop beside the 1x cost of the same kind (the ratio should
+// stay near 1 when a frame costs what happens in it).
 #include "app/GameModule.h"
 #include "core/GameManager.h"
 #include "economy/Bank.h"
@@ -16,6 +18,7 @@
 #include "engine/Platform.h"
 #include "engine/Random.h"
 #include "engine/World.h"
+#include "engine/native/SqlitePreferenceStore.h"
 #include "production/Cargo.h"
 #include "production/CargoSlot.h"
 #include "production/CargoZone.h"
@@ -30,6 +33,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,7 +44,7 @@
 
 namespace {
 
-constexpr int WORKSHOPS = 50;
+constexpr int LOOPS_1X = 50;
 constexpr float FRAME = 1.0f / 60.0f;
 
 // Drops the per-item log lines so the figure is the logic's, not the terminal's.
@@ -46,8 +53,28 @@ public:
     void Write(engine::LogLevel, std::string_view, const engine::Object*) override {}
 };
 
+// A fresh SQLite save file per case, removed afterwards.
+struct SqliteFile {
+    std::filesystem::path path;
+    std::unique_ptr<engine::SqlitePreferenceStore> store;
+    SqliteFile() {
+        path = std::filesystem::temp_directory_path() / "bench_production_save.db";
+        Remove();
+        store = std::make_unique<engine::SqlitePreferenceStore>(path);
+    }
+    ~SqliteFile() {
+        store.reset();
+        Remove();
+    }
+    void Remove() {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(path.string() + suffix);
+    }
+};
+
 struct ProductionWorld {
-    engine::MemoryPreferenceStore store;
+    engine::MemoryPreferenceStore memory;
+    std::unique_ptr<SqliteFile> sqlite;
     engine::AssetLibrary assets;
     std::unique_ptr<engine::World> world;
     engine::SceneObject* crate = nullptr;
@@ -56,8 +83,11 @@ struct ProductionWorld {
     std::vector<Workshop*> workshops;
     long products = 0;
 
-    explicit ProductionWorld(bool zonesSave) {
-        engine::Platform::SetPreferences(&store);
+    ProductionWorld(int loops, bool zonesSave) {
+        if (zonesSave)
+            sqlite = std::make_unique<SqliteFile>();
+        engine::Platform::SetPreferences(sqlite ? static_cast<engine::PreferenceStore*>(sqlite->store.get())
+                                                : &memory);
         engine::Random::Seed(1);
         Bank::ResetInstance();
         auto b = std::make_unique<UpgradeBlocksConfig>();
@@ -79,7 +109,7 @@ struct ProductionWorld {
         crate = &world->CreateTemplateObject("Crate");
         crate->AddComponent<Cargo>();
         world->RegisterTemplate("Crate", *crate);
-        for (int i = 0; i < WORKSHOPS; ++i)
+        for (int i = 0; i < loops; ++i)
             AddLoop(i, zonesSave);
     }
     ~ProductionWorld() {
@@ -168,19 +198,35 @@ struct ProductionWorld {
     }
 };
 
+// Seconds per loop per frame, by (saving, scale), for the table printed after the run.
+std::map<std::pair<bool, int>, double>& PerLoop() {
+    static std::map<std::pair<bool, int>, double> costs;
+    return costs;
+}
+
 void BM_ProductionFrame(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
+    const bool saving = state.range(1) != 0;
+    const int loops = LOOPS_1X * scale;
     NullSink sink;
     engine::LogSink* previous = engine::SetLogSink(&sink);
     {
-        ProductionWorld w(state.range(0) != 0);
+        ProductionWorld w(loops, saving);
         for (int i = 0; i < 600; ++i) // ten seconds into steady production
             w.world->Step(FRAME);
         const long before = w.products;
         long frames = 0;
+        const auto start = std::chrono::steady_clock::now();
         for (auto _ : state) {
             w.world->Step(FRAME);
             ++frames;
         }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (frames)
+            PerLoop()[{saving, scale}] = seconds / static_cast<double>(frames) / loops;
+        state.counters["loops"] = loops;
+        state.counters["us_per_loop"] = frames ? seconds * 1e6 / static_cast<double>(frames) / loops : 0.0;
         state.counters["products"] = static_cast<double>(w.products - before);
         state.counters["products_per_game_minute"] =
             frames ? static_cast<double>(w.products - before) * 3600.0 / static_cast<double>(frames) : 0.0;
@@ -188,9 +234,27 @@ void BM_ProductionFrame(benchmark::State& state) {
     engine::SetLogSink(previous);
 }
 
+void PrintTable() {
+    std::printf("\nper-loop frame cost beside the 1x cost of the same kind\n");
+    for (const bool saving : {true, false}) {
+        const auto base = PerLoop().find({saving, 1});
+        for (const int scale : {1, 4, 16}) {
+            const auto it = PerLoop().find({saving, scale});
+            if (it == PerLoop().end())
+                continue;
+            std::printf("  %-22s %4dx (%4d loops): %8.3f us per loop, %5.2fx the 1x cost\n",
+                        saving ? "zones saving (SQLite)" : "no zone saves", scale, LOOPS_1X * scale,
+                        it->second * 1e6, base != PerLoop().end() ? it->second / base->second : 0.0);
+        }
+    }
+}
+
 } // namespace
 
-BENCHMARK(BM_ProductionFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProductionFrame)
+    ->ArgsProduct({{1, 4, 16}, {1, 0}})
+    ->ArgNames({"scale", "saving"})
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     RegisterGameTypes();
@@ -199,5 +263,6 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintTable();
     return 0;
 }

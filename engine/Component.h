@@ -63,7 +63,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // Only components that override Update stay in the frame's update list: this one takes its
+    // component out at its first call (so an override must not call it).
+    virtual void Update() { updateInherited_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -86,6 +88,7 @@ private:
     friend class SceneObject;
     friend class World;
     friend class DestroyQueue;
+    friend class ComponentList;
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -93,6 +96,8 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool pendingDestroy_ = false; // Destroy was called; takes effect at the end of the frame
     bool destroyed_ = false;
+    bool startQueued_ = false;        // listed to start at the next start phase
+    bool updateInherited_ = false;    // the base Update ran: nothing to call each frame
     std::uint64_t creationIndex_ = 0; // order of joining the live scene
 };
 

@@ -21,18 +21,22 @@ SceneObject* SceneObject::parentObject() const {
     return parent ? &parent->sceneObject() : nullptr;
 }
 
-bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parentObject())
-        if (!o->activeSelf_)
-            return false;
-    return true;
+void SceneObject::RefreshActiveInHierarchy() {
+    const SceneObject* parent = parentObject();
+    const bool now = activeSelf_ && (!parent || parent->activeInHierarchy_);
+    if (now == activeInHierarchy_)
+        return;
+    activeInHierarchy_ = now;
+    for (Transform* child : transform_->children())
+        child->sceneObject().RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active)
         return;
-    const bool wasActive = activeInHierarchy();
+    const bool wasActive = activeInHierarchy_;
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     world_->OnActiveChanged(*this, wasActive);
 }
 

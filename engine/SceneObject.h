@@ -23,7 +23,8 @@ public:
     std::string path() const;
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date as objects are switched on and off and re-parented, so reading it is free.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     int layer() const { return layer_; }
@@ -103,6 +104,7 @@ public:
 
 private:
     friend class World;
+    friend class Transform;
     friend class DestroyQueue;
     SceneObject(World& world, std::string name, bool isTemplate);
     // Depth-first walk; the visitor returns false to stop. Skips inactive subtrees unless asked.
@@ -110,7 +112,11 @@ private:
 
     World* world_;
     std::string name_;
+    // Recomputes activeInHierarchy_ from the parent and passes a change down the subtree.
+    void RefreshActiveInHierarchy();
+
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool isTemplate_ = false;
     bool pendingDestroy_ = false;
     bool freed_ = false;

@@ -126,6 +126,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     parent_ = newParent;
     if (newParent)
         newParent->children_.push_back(this);
+    object.RefreshActiveInHierarchy();
     if (worldPositionStays) {
         SetPosition(p);
         SetRotation(q);

@@ -65,6 +65,7 @@ SceneObject& World::MakeObject(std::string name, Transform* parent, bool isTempl
     if (parent) {
         ref.transform_->parent_ = parent;
         parent->children_.push_back(ref.transform_);
+        ref.activeInHierarchy_ = parent->sceneObject().activeInHierarchy_;
     }
     return ref;
 }
@@ -100,7 +101,7 @@ void World::OnAttached(Component& component) {
     if (object.isTemplate())
         return;
     component.creationIndex_ = nextCreationIndex_++;
-    components_.push_back(&component);
+    components_.Insert(component);
     if (!lifecycleSuspended() && object.activeInHierarchy())
         ActivateComponent(component);
 }
@@ -110,7 +111,6 @@ void World::ActivateComponent(Component& c) {
         return;
     if (!c.awoken_) {
         c.awoken_ = true;
-        pendingStart_.push_back(&c);
         RunGameCode(&c, [&c] { c.Awake(); });
         // Awake may have deactivated the object or disabled the component.
         if (!c.sceneObject().activeInHierarchy() || c.destroyed_)
@@ -118,8 +118,21 @@ void World::ActivateComponent(Component& c) {
     }
     if (c.enabled_ && !c.enabledCalled_) {
         c.enabledCalled_ = true;
+        QueueStart(c);
         RunGameCode(&c, [&c] { c.OnEnable(); });
     }
+}
+
+void World::QueueStart(Component& c) {
+    // A component switched off before its turn stays listed until the next start phase, which
+    // drops it; switched on again, it is listed anew.
+    if (c.started_ || c.startQueued_)
+        return;
+    c.startQueued_ = true;
+    if (startPhase_)
+        startDeferred_.push_back(&c);
+    else
+        startList_.Insert(c);
 }
 
 void World::DeactivateComponent(Component& c) {
@@ -148,20 +161,20 @@ void World::OnActiveChanged(SceneObject& root, bool wasActive) {
     const bool isActive = root.activeInHierarchy();
     if (wasActive == isActive)
         return;
-    // Collect first: hooks may re-parent or create objects while we walk.
-    std::vector<SceneObject*> subtree;
-    std::vector<SceneObject*> stack{&root};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        if (o != &root && !o->activeSelf_)
-            continue; // its state does not change with the root's
-        subtree.push_back(o);
-        const auto& children = o->transform_->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(&(*it)->sceneObject());
-    }
-    for (SceneObject* o : subtree) {
+    // Collect first: hooks may re-parent or create objects while we walk. The buffers are
+    // reused, so switching pooled items on and off allocates nothing.
+    if (subtreeBuffers_.size() <= subtreeDepth_)
+        subtreeBuffers_.emplace_back();
+    std::vector<SceneObject*>& subtree = subtreeBuffers_[subtreeDepth_];
+    subtree.clear();
+    CollectSubtree(root, root, subtree);
+    struct Depth {
+        std::size_t& depth;
+        explicit Depth(std::size_t& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(subtreeDepth_);
+    for (std::size_t k = 0; k < subtree.size(); ++k) {
+        SceneObject* o = subtree[k];
         if (isActive) {
             WakeObject(*o);
         } else {
@@ -174,6 +187,14 @@ void World::OnActiveChanged(SceneObject& root, bool wasActive) {
             }
         }
     }
+}
+
+void World::CollectSubtree(SceneObject& o, SceneObject& root, std::vector<SceneObject*>& out) {
+    if (&o != &root && !o.activeSelf_)
+        return; // its state does not change with the root's
+    out.push_back(&o);
+    for (Transform* child : o.transform_->children())
+        CollectSubtree(child->sceneObject(), root, out);
 }
 
 void World::Destroy(SceneObject& object) {
@@ -222,6 +243,10 @@ void World::AddLateSystem(std::function<void()> system) {
     lateSystems_.push_back(std::move(system));
 }
 
+void World::AddEndOfFrameSystem(std::function<void()> system) {
+    endOfFrameSystems_.push_back(std::move(system));
+}
+
 void World::AddInputSystem(std::function<void()> system) {
     inputSystems_.push_back(std::move(system));
 }
@@ -242,30 +267,8 @@ void World::Step(float seconds) {
         RunGameCode(nullptr, [&action] { action(); });
     inputRunning_.clear();
 
-    // Start of components made before this frame; those not yet active wait for their turn.
-    if (!pendingStart_.empty()) {
-        // They woke in activation order; Start goes by creation order.
-        std::erase(pendingStart_, nullptr);
-        std::sort(pendingStart_.begin(), pendingStart_.end(), [](const Component* a, const Component* b) {
-            return a->creationIndex_ < b->creationIndex_;
-        });
-        const std::size_t count = pendingStart_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Component* c = pendingStart_[i];
-            if (!c || c->started_ || !c->isActiveAndEnabled())
-                continue;
-            c->started_ = true;
-            RunGameCode(c, [c] { c->Start(); });
-        }
-        std::erase_if(pendingStart_, [](Component* c) { return !c || c->started_; });
-    }
-
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled())
-            RunGameCode(c, [c] { c->Update(); });
-    }
+    RunStarts();
+    RunUpdates();
 
     routines_.Run();
 
@@ -275,6 +278,52 @@ void World::Step(float seconds) {
         RunGameCode(nullptr, [this, i] { lateSystems_[i](); });
 
     destroyQueue_.Run();
+
+    const std::size_t endSystems = endOfFrameSystems_.size();
+    for (std::size_t i = 0; i < endSystems; ++i)
+        RunGameCode(nullptr, [this, i] { endOfFrameSystems_[i](); });
+}
+
+void World::RunStarts() {
+    // Start of components made before this frame, in creation order (the list is kept sorted).
+    // Those switched off meanwhile leave the list; those queued by a Start wait for the next frame.
+    if (startList_.empty())
+        return;
+    startPhase_ = true;
+    for (std::size_t i = 0; i < startList_.size(); ++i) {
+        Component* c = startList_[i];
+        if (!c)
+            continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->isActiveAndEnabled())
+            continue;
+        c->started_ = true;
+        RunGameCode(c, [c] { c->Start(); });
+        updaters_.Insert(*c);
+    }
+    startList_.Clear();
+    startPhase_ = false;
+    for (Component* c : startDeferred_)
+        startList_.Insert(*c);
+    startDeferred_.clear();
+}
+
+void World::RunUpdates() {
+    // Components are added to the list only by the start phase, so it keeps its length here.
+    const std::size_t count = updaters_.size();
+    bool dropped = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = updaters_[i];
+        if (!c || !c->isActiveAndEnabled())
+            continue;
+        RunGameCode(c, [c] { c->Update(); });
+        if (c->updateInherited_) {
+            updaters_.EmptySlot(i);
+            dropped = true;
+        }
+    }
+    if (dropped)
+        updaters_.Compact();
 }
 
 void World::SetApplicationPaused(bool paused) {
@@ -302,8 +351,14 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine, RoutineLife
 // --- destruction ----------------------------------------------------------------------------
 
 void World::ForgetComponent(Component& c) {
-    std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
-    std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
+    components_.Remove(c);
+    if (c.started_)
+        updaters_.Remove(c);
+    if (c.startQueued_) {
+        c.startQueued_ = false;
+        startList_.Remove(c);
+        std::erase(startDeferred_, &c);
+    }
 }
 
 void World::ForgetTemplate(const SceneObject& object) {
@@ -316,7 +371,9 @@ void World::EraseFreedObjects() {
 }
 
 void World::CompactComponentLists() {
-    std::erase(components_, nullptr);
+    components_.Compact();
+    updaters_.Compact();
+    startList_.Compact();
 }
 
 // --- lookup ---------------------------------------------------------------------------------
@@ -396,13 +453,16 @@ void World::ConstructionScope::Discard() {
         o->freed_ = true;
     for (SceneObject* o : created_) {
         // A Reset or a codec may have started a routine on it.
-        for (auto& c : o->components_)
+        for (auto& c : o->components_) {
             world_.routines_.StopAllOf(*c);
+            world_.components_.Remove(*c);
+        }
         // A child of an object freed with it leaves with its parent.
         if (Transform* parent = o->transform_->parent(); parent && !parent->sceneObject().freed_)
             o->transform_->DetachFromParent();
     }
-    std::erase_if(world_.components_, [](const Component* c) { return !c || c->sceneObject().freed_; });
+    // Only the full list: these never started or queued, and the other lists may be mid-pass.
+    world_.components_.Compact();
     std::erase_if(world_.templates_, [](const auto& entry) { return entry.second->freed_; });
     std::erase_if(world_.objects_, [](const std::unique_ptr<SceneObject>& o) { return o->freed_; });
     created_.clear();

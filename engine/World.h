@@ -1,10 +1,12 @@
 #pragma once
+#include "engine/ComponentList.h"
 #include "engine/DestroyQueue.h"
 #include "engine/Input.h"
 #include "engine/Routine.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Time.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +70,11 @@ public:
     void QueueInput(std::function<void()> action);
     // Called once per frame after routines, before destruction (trigger detection lives here).
     void AddLateSystem(std::function<void()> system);
+    // Called once per frame at its very end, after end-of-frame destruction (the one save of
+    // what changed in the frame lives here). A system added while they run first runs next
+    // frame. Pausing or stopping the application does not call them: a system that must also
+    // act then (the saver) hooks that itself.
+    void AddEndOfFrameSystem(std::function<void()> system);
     // Called once per frame in the input phase, right after the touches are built and before
     // queued input actions (pointer routing lives here).
     void AddInputSystem(std::function<void()> system);
@@ -118,6 +125,10 @@ public:
     EventSystem& eventSystem();
 
     std::size_t objectCount() const { return objects_.size(); }
+    // What the frame loop walks: components whose Update is called (those that override it and
+    // have started), and those waiting for their Start.
+    std::size_t updateListSize() const { return updaters_.size(); }
+    std::size_t startListSize() const { return startList_.size() + startDeferred_.size(); }
     std::size_t routineCount() const { return routines_.count(); }
 
 private:
@@ -132,6 +143,11 @@ private:
     void ActivateComponent(Component& component);
     void DeactivateComponent(Component& component);
     void WakeObject(SceneObject& object);
+    // Lists an awoken, active and enabled component for the next start phase.
+    void QueueStart(Component& component);
+    void RunStarts();
+    void RunUpdates();
+    void CollectSubtree(SceneObject& object, SceneObject& root, std::vector<SceneObject*>& out);
     bool lifecycleSuspended() const { return construction_ != nullptr; }
 
     RoutineHandle StartRoutine(Component& owner, Routine routine, RoutineLifetime lifetime);
@@ -149,11 +165,18 @@ private:
     RoutineScheduler routines_{time_};
     DestroyQueue destroyQueue_{*this};
     std::vector<std::unique_ptr<SceneObject>> objects_; // creation order
-    std::vector<Component*> components_;                // creation order; nullptr once destroyed
-    std::vector<Component*> pendingStart_;
+    ComponentList components_;                          // every live component
+    ComponentList updaters_;                            // started, and Update not known to be the base one
+    ComponentList startList_;                           // waiting for Start
+    std::vector<Component*> startDeferred_;             // queued while the start phase runs: next frame
+    bool startPhase_ = false;
+    // OnActiveChanged nests (a hook may switch other objects); one buffer per depth.
+    std::deque<std::vector<SceneObject*>> subtreeBuffers_;
+    std::size_t subtreeDepth_ = 0;
     std::vector<std::function<void()>> inputQueue_;
     std::vector<std::function<void()>> inputRunning_;
     std::vector<std::function<void()>> lateSystems_;
+    std::vector<std::function<void()>> endOfFrameSystems_;
     std::vector<std::function<void()>> inputSystems_;
     std::unordered_map<std::string, SceneObject*> templates_;
     std::vector<std::string> layerNames_;
@@ -173,7 +196,8 @@ private:
 namespace engine {
 template <class T> std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (Component* c : components_) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
         if (!c)
             continue;
         if (T* t = dynamic_cast<T*>(c); t && (includeInactive || c->sceneObject().activeInHierarchy()))
