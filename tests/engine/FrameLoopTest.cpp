@@ -28,8 +28,8 @@ bool WalkedActive(const SceneObject& o) {
 // Random switches and re-parentings of a small tree: the kept state always equals the walk,
 // and the enabled state of every probe follows it.
 TEST(FrameLoop, KeptActiveInHierarchyFollowsEverySwitchAndReparenting) {
+    Journal journal; // outlives the world, whose teardown disables probes that write to it
     World world;
-    Journal journal;
     std::vector<SceneObject*> objects;
     for (int i = 0; i < 12; ++i) {
         engine::Transform* parent =
@@ -90,8 +90,8 @@ TEST(FrameLoop, OnlyComponentsThatOverrideUpdateStayInTheUpdateList) {
 }
 
 TEST(FrameLoop, TheStartListHoldsOnlyWhatWaitsAndStartsInCreationOrder) {
+    Journal journal; // outlives the world, whose teardown disables probes that write to it
     World world;
-    Journal journal;
     // Pooled items: made, then switched off at once; they must not wait in the list.
     std::vector<SceneObject*> pooled;
     for (int i = 0; i < 20; ++i) {
@@ -125,8 +125,8 @@ TEST(FrameLoop, TheStartListHoldsOnlyWhatWaitsAndStartsInCreationOrder) {
 }
 
 TEST(FrameLoop, EndOfFrameSystemsRunLastAfterDestruction) {
+    Journal journal; // outlives the world, whose teardown disables probes that write to it
     World world;
-    Journal journal;
     SceneObject& doomed = world.CreateObject("Doomed");
     AddProbe(doomed, journal, "doomed");
     const engine::Ref<SceneObject> ref(&doomed);
