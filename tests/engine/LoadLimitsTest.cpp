@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -128,6 +129,12 @@ TEST_F(LoadLimitsTest, RefusesWhatIsBeyondTheLimitsWithOneMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+#ifdef __SANITIZE_ADDRESS__
+        // Parsing a hundred thousand objects takes many minutes in the instrumented debug build;
+        // the optimised build pins this refusal.
+        if (std::string_view(c.name) == "too many objects")
+            continue;
+#endif
         EXPECT_THAT(Refusal(c.text()), HasSubstr(c.message));
     }
 }
