@@ -13,13 +13,29 @@ LogSink*& ActiveSink() {
     static LogSink* sink = &DefaultSink();
     return sink;
 }
+LogLevel& MinimumLevel() {
+    static LogLevel level = LogLevel::Info;
+    return level;
+}
 } // namespace
 
+void SetLogLevel(LogLevel minimum) {
+    MinimumLevel() = minimum;
+}
+LogLevel GetLogLevel() {
+    return MinimumLevel();
+}
+bool LogEnabled(LogLevel level) {
+    return static_cast<int>(level) >= static_cast<int>(MinimumLevel());
+}
+
 void Log(std::string_view message, const Object* context) {
-    ActiveSink()->Write(LogLevel::Info, message, context);
+    if (LogEnabled(LogLevel::Info))
+        ActiveSink()->Write(LogLevel::Info, message, context);
 }
 void LogWarning(std::string_view message, const Object* context) {
-    ActiveSink()->Write(LogLevel::Warning, message, context);
+    if (LogEnabled(LogLevel::Warning))
+        ActiveSink()->Write(LogLevel::Warning, message, context);
 }
 void LogError(std::string_view message, const Object* context) {
     ActiveSink()->Write(LogLevel::Error, message, context);

@@ -19,6 +19,12 @@ void Log(std::string_view message, const Object* context = nullptr);
 void LogWarning(std::string_view message, const Object* context = nullptr);
 void LogError(std::string_view message, const Object* context = nullptr);
 
+// Lines below `minimum` are dropped (Info by default: everything is written). Code that builds a
+// costly line, or logs every frame, asks LogEnabled first so that a dropped line builds no text.
+void SetLogLevel(LogLevel minimum);
+LogLevel GetLogLevel();
+bool LogEnabled(LogLevel level);
+
 // Replaces the active sink; nullptr restores standard error. Returns the previous sink.
 LogSink* SetLogSink(LogSink* sink);
 

@@ -107,3 +107,17 @@ TEST(CryptoRandom, FillsEveryByteFromTheSystem) {
 }
 
 } // namespace
+
+TEST(LogLevelTest, LinesBelowTheChosenLevelAreDroppedAndErrorsNever) {
+    engine::CapturingLogSink log;
+    engine::SetLogLevel(engine::LogLevel::Warning);
+    EXPECT_FALSE(engine::LogEnabled(engine::LogLevel::Info));
+    engine::Log("info");
+    engine::LogWarning("warning");
+    engine::SetLogLevel(engine::LogLevel::Error);
+    engine::LogWarning("dropped");
+    engine::LogError("error");
+    engine::SetLogLevel(engine::LogLevel::Info);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"warning", "error"}));
+    EXPECT_TRUE(engine::LogEnabled(engine::LogLevel::Info));
+}
