@@ -1,7 +1,9 @@
 #include "robots/RoboBehavior.h"
 
+#include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/NavMeshAgent.h"
+#include "engine/Physics.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "robots/RoboDetector.h"
@@ -292,6 +294,15 @@ void RoboBehaviorGrabbed::MergeRobots() {
     Robot::SendRobotMergedMessage(myRobot, *partner);
 }
 
-bool RoboBehaviorGrabbed::RaycastGround(glm::vec2, glm::vec3&) const {
-    return false; // the ground raycast arrives with the runtime's input work
+bool RoboBehaviorGrabbed::RaycastGround(glm::vec2 screenPoint, glm::vec3& point) const {
+    engine::World& world = myRobot.world();
+    const engine::Camera* camera = engine::Camera::main(world);
+    if (!camera)
+        return false;
+    engine::RaycastHit hit;
+    const engine::LayerMask ground = engine::Physics::LayerBit(world.LayerFromName(LAYER_NAME_GROUND));
+    if (!engine::Physics::Of(world).Raycast(camera->ScreenPointToRay(screenPoint), hit, RAY_LENGTH, ground))
+        return false;
+    point = hit.point;
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "robots/RoboDetector.h"
 
+#include "engine/Collider.h"
 #include "engine/Reflection.h"
 #include "engine/SceneObject.h"
 #include "robots/Robot.h"
@@ -13,6 +14,18 @@ void RoboDetector::Awake() {
 
 void RoboDetector::OnDestroy() {
     Forget();
+}
+
+void RoboDetector::OnTriggerEnter(engine::Collider& other) {
+    HandleEnter(other);
+}
+
+void RoboDetector::OnTriggerStay(engine::Collider& other) {
+    HandleStay(other);
+}
+
+void RoboDetector::OnTriggerExit(engine::Collider& other) {
+    HandleExit(other);
 }
 
 void RoboDetector::HandleEnter(engine::Component& other) {

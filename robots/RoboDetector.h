@@ -20,6 +20,9 @@ public:
     void HandleStay(engine::Component& other);
     void HandleExit(engine::Component& other);
 
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerStay(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
     void Awake() override;
     void OnDestroy() override;
 

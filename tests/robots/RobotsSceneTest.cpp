@@ -1,0 +1,187 @@
+// The robots' whole flow in a scene file, driven by touches through the world's input source: placed
+// robots and robots released from storage clear a rubbish zone, two robots merge on the way, and
+// restarts from the saved store bring back the same robots, levels and cleared count.
+#include "core/GameManager.h"
+#include "core/GameStorage.h"
+#include "economy/Bank.h"
+#include "engine/AnalyticsClient.h"
+#include "engine/AssetLibrary.h"
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/MemoryPreferenceStore.h"
+#include "engine/Platform.h"
+#include "engine/Random.h"
+#include "engine/SceneLoader.h"
+#include "engine/World.h"
+#include "production/CargoZone.h"
+#include "production/ProductionHooks.h"
+#include "robots/Robot.h"
+#include "robots/RobotsHooks.h"
+#include "robots/RobotsRegister.h"
+#include "robots/Rubbish.h"
+#include "robots/RubbishZone.h"
+#include "robots/StorageZone.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <typeinfo>
+
+using Kelvane::Tools::BigNumber;
+
+namespace {
+
+class RobotsSceneTest : public ::testing::Test {
+protected:
+    engine::MemoryPreferenceStore store;
+    engine::CapturingAnalyticsClient analytics;
+    std::optional<engine::AssetLibrary> assets;
+    std::optional<engine::World> world;
+
+    void SetUp() override {
+        engine::SetLogLevel(engine::LogLevel::Warning); // the walk logs every frame
+        engine::Platform::SetPreferences(&store);
+        engine::Platform::SetAnalytics(&analytics);
+        engine::Random::Seed(77);
+        Start();
+    }
+    void TearDown() override {
+        Stop();
+        engine::Platform::SetPreferences(nullptr);
+        engine::Platform::SetAnalytics(nullptr);
+        engine::SetLogLevel(engine::LogLevel::Info);
+    }
+    void Start() {
+        ProductionHooks::Reset();
+        RobotsHooks::Reset();
+        Bank::ResetInstance();
+        world.emplace();
+        assets.emplace();
+        engine::SceneLoader::LoadFile(*world, *assets, IDLE_TEST_DATA "/robots_scene.json");
+        Steps(2);
+    }
+    void Stop() {
+        world.reset();
+        assets.reset();
+        Bank::ResetInstance();
+    }
+    void Restart() {
+        Stop();
+        Start();
+    }
+
+    void Steps(int n, float dt = 0.05f) {
+        for (int i = 0; i < n; ++i)
+            world->Step(dt);
+    }
+    glm::vec2 Screen(glm::vec3 at) const {
+        const glm::vec3 s = engine::Camera::main(*world)->WorldToScreenPoint(at);
+        return {s.x, s.y};
+    }
+    void Tap(glm::vec3 at) {
+        world->input().source().FingerDown(0, Screen(at));
+        Steps(1);
+        world->input().source().FingerUp(0, Screen(at));
+        Steps(2);
+    }
+    // Holds a finger on `from`, drags it so that the robot lands on `to`, and lifts it.
+    void DragRobot(glm::vec3 from, glm::vec3 to) {
+        world->input().source().FingerDown(0, Screen(from));
+        Steps(5); // past the hold time
+        // The robot sits at the hit point offset by (-1, 0, +1): aim the finger the other way.
+        const glm::vec3 finger = to + glm::vec3(1, 0, -1);
+        for (int i = 1; i <= 10; ++i) {
+            const glm::vec3 p = from + (finger - from) * (static_cast<float>(i) / 10.0f);
+            world->input().source().FingerMove(0, Screen(p));
+            Steps(1);
+        }
+        Steps(2);
+        world->input().source().FingerUp(0, Screen(finger));
+        Steps(1);
+    }
+
+    Robot* Named(const std::string& name) const {
+        engine::SceneObject* o = world->Find(name);
+        return o ? o->GetComponent<Robot>() : nullptr;
+    }
+    std::vector<int> Levels() const {
+        std::vector<int> levels;
+        for (const auto& r : RobotsRegister::instance->robotsMap)
+            levels.push_back(r->state()->level);
+        std::sort(levels.begin(), levels.end());
+        return levels;
+    }
+    int Cleared() const { return GameManager::instance->gameStorage->rubbishData.rubbishCleared; }
+    int PilesLeft() const {
+        int left = 0;
+        for (const auto& p : world->Find("Zone")->GetComponent<RubbishZone>()->rubbishPool())
+            left += p.alive() && !p->state().wasCleaned();
+        return left;
+    }
+    template <class T> static bool Is(const Robot& r) {
+        return r.myBehavior() && typeid(*r.myBehavior()) == typeid(T);
+    }
+};
+
+TEST_F(RobotsSceneTest, TouchesReleaseTapAndMergeRobotsThatClearTheZoneAndRestartsKeepEverything) {
+    ASSERT_EQ(PilesLeft(), 8) << "2 rows of 4 cells";
+    auto& storage = *world->Find("RobotStorage")->GetComponent<CargoZone>();
+    storage.PushCargo();
+    storage.PushCargo();
+    Restart(); // the storage count is saved; a restart brings both figures back
+    ASSERT_EQ(RobotsRegister::instance->robotsMap.size(), 2u);
+
+    // A tap on a filled storage slot releases a walking robot on its spot.
+    Tap(world->Find("RobotStorage/Slot1")->transform().position());
+    ASSERT_EQ(RobotsRegister::instance->robotsMap.size(), 3u);
+    Robot& released = *RobotsRegister::instance->robotsMap[2];
+    EXPECT_TRUE(Is<RoboBehaviorWalk>(released));
+
+    Steps(200); // 10 s: it cleans on its own
+    const int clearedBeforeMerge = Cleared();
+    EXPECT_GE(clearedBeforeMerge, 1);
+    Restart(); // mid-way: same robots, same count
+    EXPECT_EQ(Levels(), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(Cleared(), clearedBeforeMerge);
+    EXPECT_EQ(PilesLeft(), 8 - clearedBeforeMerge) << "the cleared cells stay empty";
+
+    // Robot2 dragged onto Robot1 (both still inactive, level 1): one level-2 robot at the drop point.
+    Robot* r1 = Named("Robot1");
+    Robot* r2 = Named("Robot2");
+    ASSERT_TRUE(r1 && r2);
+    ASSERT_TRUE(Is<RoboBehaviorInactive>(*r1));
+    int merges = 0;
+    Robot::OnRobotsMergedEvent.Subscribe(this, [&](Robot&, Robot&) { ++merges; });
+    DragRobot(r2->transform().position(), r1->transform().position());
+    Robot::OnRobotsMergedEvent.UnsubscribeAll(this);
+    ASSERT_EQ(merges, 1);
+    EXPECT_EQ(Named("Robot1"), nullptr);
+    EXPECT_EQ(Levels(), (std::vector<int>{1, 2}));
+
+    Restart(); // right after the merge
+    EXPECT_EQ(Levels(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(RobotsRegister::GetRobotsLevelsSum(), 3);
+
+    const BigNumber cryptoBefore = Bank::instance().cryptoValue();
+    const int clearedBefore = Cleared();
+    // A tap wakes the inactive robot (the survivor came back on a placed robot); all piles get cleared.
+    for (const auto& r : RobotsRegister::instance->robotsMap)
+        if (Is<RoboBehaviorInactive>(*r))
+            Tap(r->transform().position());
+    int guard = 0;
+    while (PilesLeft() > 0 && guard++ < 2000)
+        Steps(1, 0.1f);
+    EXPECT_EQ(PilesLeft(), 0);
+    EXPECT_EQ(Cleared(), 8);
+    EXPECT_EQ(Bank::instance().cryptoValue(), cryptoBefore + BigNumber((8 - clearedBefore) * 10))
+        << "each pile's income once";
+
+    Restart();
+    EXPECT_EQ(Levels(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Cleared(), 8);
+    EXPECT_EQ(PilesLeft(), 0);
+}
+
+} // namespace
