@@ -1,4 +1,5 @@
 #include "engine/ui/EventSystem.h"
+#include "engine/Input.h"
 
 #include "engine/Log.h"
 #include "engine/PointerEvent.h"
@@ -142,6 +143,14 @@ EventSystem::Pointer& EventSystem::PointerFor(int id) {
     Pointer& p = pointers_.emplace_back();
     p.id = id;
     return p;
+}
+
+EventSystem::EventSystem(World& world) : world_(world) {
+    // The world owns this system and outlives it only in its destructor, which steps no frame.
+    world_.AddInputSystem([this] {
+        for (const Touch& touch : world_.input().touches())
+            ProcessTouch(touch);
+    });
 }
 
 void EventSystem::ProcessTouch(const Touch& touch) {

@@ -22,7 +22,8 @@ class World;
 // to the same control wherever it is released, and click when the release is on that control.
 class EventSystem {
 public:
-    explicit EventSystem(World& world) : world_(world) {}
+    // Takes the touches of every frame from the world's input, in its input phase.
+    explicit EventSystem(World& world);
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;
 

@@ -2,6 +2,8 @@
 // pointer down/up/click routing to controls, buttons and toggles, fills, and controls declared
 // in a scene file.
 #include "engine/AssetLibrary.h"
+#include "engine/Input.h"
+#include "engine/InputSource.h"
 #include "engine/LoadError.h"
 #include "engine/SceneLoader.h"
 #include "engine/VisualTypes.h"
@@ -16,7 +18,10 @@
 
 #include "../support/MessageOf.h"
 
+#include "engine/Input.h"
+#include "engine/InputSource.h"
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -207,6 +212,24 @@ TEST_F(InterfaceTest, IsPointerOverControlForTouchesAndTheMouse) {
     world.Step(0.1f);
     // A pointer not seen in this frame is over nothing.
     EXPECT_FALSE(events.IsPointerOverControl(0));
+}
+
+TEST_F(InterfaceTest, TouchesFromTheInputSourceReachControlsEveryFrame) {
+    MakeControl("Buy", {0, 0}, {300, 300});
+    auto& source = world.input().source();
+    source.MouseDown({10, 10});
+    world.Step(0.1f);
+    EXPECT_TRUE(events.IsPointerOverControl(0)); // the mouse is touch 0
+    world.Step(0.1f);                            // still held: still over the control
+    EXPECT_TRUE(events.IsPointerOverControl(0));
+    source.MouseUp({20, 20});
+    world.Step(0.1f);
+    source.FingerDown(3, {100, 100});
+    world.Step(0.1f);
+    EXPECT_TRUE(events.IsPointerOverControl(3));
+    source.FingerUp(3, {400, 400}); // released off the control: up, no click
+    world.Step(0.1f);
+    EXPECT_THAT(log, ElementsAre("Buy.down", "Buy.up", "Buy.click", "Buy.down", "Buy.up"));
 }
 
 TEST_F(InterfaceTest, FillAmountIsClampedToZeroToOne) {
