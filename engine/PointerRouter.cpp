@@ -7,27 +7,6 @@
 
 namespace engine {
 
-namespace {
-void SendPointer(SceneObject& target, PointerPhase phase, const PointerEvent& event) {
-    ForEachEnabledComponent(target, [&](Component& c) {
-        switch (phase) {
-        case PointerPhase::Down:
-            c.OnPointerDown(event);
-            break;
-        case PointerPhase::Click:
-            c.OnPointerClick(event);
-            break;
-        case PointerPhase::Drag:
-            c.OnDrag(event);
-            break;
-        case PointerPhase::Up:
-            c.OnPointerUp(event);
-            break;
-        }
-    });
-}
-} // namespace
-
 SceneObject* PointerRouter::pressed() const {
     return pressing_ ? pressed_.get() : nullptr;
 }

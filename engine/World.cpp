@@ -1,5 +1,6 @@
 #include "engine/World.h"
 
+#include "engine/ComponentDispatch.h"
 #include "engine/GameCode.h"
 #include "engine/Log.h"
 #include "engine/PointerEvent.h"
@@ -211,27 +212,7 @@ void World::QueuePointer(SceneObject& target, PointerPhase phase, const PointerE
         SceneObject* o = ref.get();
         if (!o || !o->activeInHierarchy())
             return;
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            if (!c.isActiveAndEnabled())
-                continue;
-            RunGameCode(&c, [&] {
-                switch (phase) {
-                case PointerPhase::Down:
-                    c.OnPointerDown(event);
-                    break;
-                case PointerPhase::Click:
-                    c.OnPointerClick(event);
-                    break;
-                case PointerPhase::Drag:
-                    c.OnDrag(event);
-                    break;
-                case PointerPhase::Up:
-                    c.OnPointerUp(event);
-                    break;
-                }
-            });
-        }
+        SendPointer(*o, phase, event);
     });
 }
 
