@@ -1,7 +1,7 @@
 #include "engine/ui/EventSystem.h"
+#include "engine/ComponentDispatch.h"
 #include "engine/Input.h"
 
-#include "engine/Log.h"
 #include "engine/PointerEvent.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
@@ -12,7 +12,6 @@
 #include "engine/ui/Toggle.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace engine {
 
@@ -53,36 +52,14 @@ SceneObject& ReceiverOf(Graphic& hit) {
     return hit.sceneObject();
 }
 
-enum class Callback { Down, Drag, Up, Click };
-
-void Send(SceneObject& target, Callback callback, const PointerEvent& event) {
+void Send(SceneObject& target, PointerPhase phase, const PointerEvent& event) {
     // Index loop: a callback may add components; one that turns the object off ends the round.
     for (std::size_t i = 0; i < target.components().size(); ++i) {
         if (!target.activeInHierarchy())
             return;
         Component& c = *target.components()[i];
-        if (!c.isActiveAndEnabled())
-            continue;
-        try {
-            switch (callback) {
-            case Callback::Down:
-                c.OnPointerDown(event);
-                break;
-            case Callback::Drag:
-                c.OnDrag(event);
-                break;
-            case Callback::Up:
-                c.OnPointerUp(event);
-                break;
-            case Callback::Click:
-                c.OnPointerClick(event);
-                break;
-            }
-        } catch (const std::exception& e) {
-            LogError(e.what(), &c);
-        } catch (...) {
-            LogError("unknown exception", &c);
-        }
+        if (c.isActiveAndEnabled())
+            RunGameCode(&c, [&] { SendPointerCallback(c, phase, event); });
     }
 }
 
@@ -167,30 +144,30 @@ void EventSystem::ProcessTouch(const Touch& touch) {
     switch (touch.phase) {
     case TouchPhase::Began: {
         if (pressed) // its end never came: release it before the new press
-            Send(*pressed, Callback::Up, event);
+            Send(*pressed, PointerPhase::Up, event);
         pointer.pressed.reset();
         if (Graphic* hit = Raycast(touch.position)) {
             SceneObject& receiver = ReceiverOf(*hit);
             PointerFor(touch.fingerId).pressed = Ref<SceneObject>(&receiver);
-            Send(receiver, Callback::Down, event);
+            Send(receiver, PointerPhase::Down, event);
         }
         break;
     }
     case TouchPhase::Moved:
     case TouchPhase::Stationary:
         if (pressed)
-            Send(*pressed, Callback::Drag, event);
+            Send(*pressed, PointerPhase::Drag, event);
         break;
     case TouchPhase::Ended:
     case TouchPhase::Canceled: {
         pointer.pressed.reset();
         if (!pressed)
             break;
-        Send(*pressed, Callback::Up, event);
+        Send(*pressed, PointerPhase::Up, event);
         if (touch.phase == TouchPhase::Ended && pressed->activeInHierarchy()) {
             Graphic* hit = Raycast(touch.position);
             if (hit && &ReceiverOf(*hit) == pressed)
-                Send(*pressed, Callback::Click, event);
+                Send(*pressed, PointerPhase::Click, event);
         }
         break;
     }
