@@ -50,7 +50,7 @@ void RequestStop(int) {
 
 // Draws the current frame as a phone screen would show it and writes it as SVG.
 bool WriteSnapshot(engine::World& world, const std::filesystem::path& file) {
-    const engine::View view = engine::DrawListBuilder::FitView(world, {1080.0f, 1920.0f});
+    const engine::View view = engine::DrawListBuilder::MainView(world, {1080.0f, 1920.0f});
     engine::EventSystem::Of(world).SetView(view);
     engine::DrawList list;
     engine::DrawListBuilder().Build(world, view, list);

@@ -1,5 +1,6 @@
 #include "engine/Camera.h"
 
+#include "engine/LoadCheck.h"
 #include "engine/Reflection.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
@@ -22,7 +23,15 @@ void Camera::Reflect(FieldList<Camera>& fields) {
     fields.Add("orthographicSize", &Camera::orthographicSize)
         .Add("screenSize", &Camera::screenSize)
         .Add("nearClipPlane", &Camera::nearClipPlane)
-        .Add("farClipPlane", &Camera::farClipPlane);
+        .Add("farClipPlane", &Camera::farClipPlane)
+        .Add("backgroundColor", &Camera::backgroundColor)
+        .Add("layersDrawnAfterInterface", &Camera::layersDrawnAfterInterface);
+}
+
+void Camera::Validate(LoadCheck& check) const {
+    for (const std::string& layer : layersDrawnAfterInterface)
+        if (world().NameToLayer(layer) < 0)
+            check.Fail("layersDrawnAfterInterface", "unknown layer '" + layer + "'");
 }
 
 Camera* Camera::main(const World& world) {

@@ -1,10 +1,14 @@
 #pragma once
+#include "engine/Color.h"
 #include "engine/Component.h"
 #include "engine/Ray.h"
 #include "engine/ReflectFwd.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -19,8 +23,13 @@ public:
     glm::vec2 screenSize{1080.0f, 1920.0f}; // pixels; a side under one pixel counts as one
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
+    // What shows where nothing is drawn.
+    Color backgroundColor{0.55f, 0.68f, 0.45f, 1.0f};
+    // Objects on these layers are drawn after the interface, above an overlay's shadow.
+    std::vector<std::string> layersDrawnAfterInterface;
 
     static void Reflect(FieldList<Camera>& fields);
+    void Validate(LoadCheck& check) const override;
 
     // The main camera of a world: of its active, enabled cameras, the one enabled first.
     static Camera* main(const World& world);

@@ -1,5 +1,6 @@
 #include "engine/draw/DrawListBuilder.h"
 
+#include "engine/Camera.h"
 #include "engine/Renderer.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
@@ -154,6 +155,25 @@ void DrawListBuilder::Build(World& world, const View& view, DrawList& out) {
         if (c->worldSpace)
             AddCanvas(*c, view, true, out);
     afterLayers_ = nullptr;
+}
+
+View DrawListBuilder::CameraView(const Camera& camera) {
+    View view;
+    view.screenSize = glm::max(camera.screenSize, glm::vec2(1.0f));
+    view.position = camera.transform().position();
+    view.rotation = camera.transform().rotation();
+    view.orthographicSize = camera.orthographicSize;
+    view.background = camera.backgroundColor;
+    for (const std::string& name : camera.layersDrawnAfterInterface)
+        if (const int layer = camera.world().NameToLayer(name); layer >= 0)
+            view.layersAfterInterface.push_back(layer);
+    return view;
+}
+
+View DrawListBuilder::MainView(World& world, glm::vec2 screenSize) {
+    if (const Camera* camera = Camera::main(world))
+        return CameraView(*camera);
+    return FitView(world, screenSize);
 }
 
 View DrawListBuilder::FitView(World& world, glm::vec2 screenSize) {

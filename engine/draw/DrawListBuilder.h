@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class Camera;
 class Canvas;
 class Renderer;
 class SceneObject;
@@ -19,6 +20,11 @@ class World;
 class DrawListBuilder {
 public:
     void Build(World& world, const View& view, DrawList& out);
+    // What a camera sees, on its own screen size.
+    static View CameraView(const Camera& camera);
+    // What the player sees: the world's main camera, or, in a scene without one, a view of
+    // `screenSize` that frames every renderer.
+    static View MainView(World& world, glm::vec2 screenSize);
     // A top-down view that frames every renderer of the scene, with a margin.
     static View FitView(World& world, glm::vec2 screenSize);
 

@@ -3,6 +3,7 @@
 // bars following their cycles.
 #include "economy/Bank.h"
 #include "engine/AssetLibrary.h"
+#include "engine/Camera.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/Platform.h"
 #include "engine/Random.h"
@@ -35,6 +36,11 @@ TEST(DefaultSceneDrawingTest, AfterTenSecondsZonesWorkshopsLoadersAndLabelsAreOn
         for (int frame = 0; frame < 600; ++frame)
             world.Step(1.0f / 60.0f);
 
+        // The player looks through the scene's camera rig; the whole map framed shows every piece.
+        const engine::Camera* camera = engine::Camera::main(world);
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(engine::DrawListBuilder::MainView(world, {1, 1}).orthographicSize,
+                  camera->orthographicSize);
         const engine::View view = engine::DrawListBuilder::FitView(world, {1080, 1920});
         engine::EventSystem::Of(world).SetView(view);
         engine::DrawList list;

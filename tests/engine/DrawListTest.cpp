@@ -1,8 +1,14 @@
 // The frame's draw list (world, world canvases, screen canvases, then the layers drawn after the
 // interface) and its SVG form.
+#include "engine/AssetLibrary.h"
+#include "engine/Camera.h"
+#include "engine/LoadError.h"
 #include "engine/Renderer.h"
+#include "engine/SceneLoader.h"
 #include "engine/Transform.h"
+#include "engine/VisualTypes.h"
 #include "engine/World.h"
+#include "engine/WorldTypes.h"
 #include "engine/draw/DrawListBuilder.h"
 #include "engine/draw/SvgWriter.h"
 #include "engine/ui/Canvas.h"
@@ -175,3 +181,59 @@ TEST(SvgWriterTest, WritesEachItemInOrderWithItsPassAndObject) {
 }
 
 } // namespace
+
+// What the player sees comes from the main camera: its pose, size and screen, its background, and
+// the layers it names to draw after the interface; a scene without a camera is framed whole.
+TEST(DrawListTest, TheMainCameraGivesTheViewAndItsLayersDrawnAfterTheInterface) {
+    engine::RegisterWorldTypes();
+    engine::RegisterVisualTypes();
+    World world;
+    engine::AssetLibrary assets;
+    engine::SceneLoader::LoadText(world, assets, R"({"layers": ["Tutorial"], "objects": [
+        {"name": "Eye", "position": [3, 20, 1], "rotation": [90, 0, 0], "components": [{"type": "Camera",
+         "fields": {"orthographicSize": 4, "screenSize": [800, 1600], "backgroundColor": [0, 0, 1, 1],
+                    "layersDrawnAfterInterface": ["Tutorial"]}}]},
+        {"name": "Hint", "layer": "Tutorial", "position": [4, 0, 2],
+         "components": [{"type": "Renderer", "fields": {"size": [1, 1]}}]},
+        {"name": "Shed", "position": [2, 0, 0], "components": [{"type": "Renderer", "fields": {"size": [1, 1]}}]}
+    ]})",
+                                  "camera.json");
+    world.Step(0.0f);
+    const engine::Camera& camera = *engine::Camera::main(world);
+    const engine::View view = engine::DrawListBuilder::MainView(world, {1080, 1920});
+    EXPECT_EQ(view.screenSize, glm::vec2(800, 1600));
+    EXPECT_EQ(view.background, (engine::Color{0, 0, 1, 1}));
+    for (const glm::vec3 p : {glm::vec3(4, 0, 2), glm::vec3(-7, 1, 3.5f), glm::vec3(3, 0, 1)}) {
+        const glm::vec3 expected = camera.WorldToScreenPoint(p);
+        EXPECT_NEAR(view.WorldToScreen(p).x, expected.x, 1e-3);
+        EXPECT_NEAR(view.WorldToScreen(p).y, expected.y, 1e-3);
+    }
+    DrawList list;
+    engine::DrawListBuilder().Build(world, view, list);
+    std::vector<std::string> order;
+    for (const DrawItem& item : list)
+        order.push_back(Describe(item));
+    EXPECT_THAT(order, ::testing::ElementsAre("world rect Shed", "after rect Hint"));
+
+    World bare;
+    SceneObject& lone = bare.CreateObject("Lone");
+    AddShape(lone, {5, 0, 5}, {2, 2});
+    const engine::View framed = engine::DrawListBuilder::MainView(bare, {1080, 1920});
+    EXPECT_NEAR(framed.WorldToScreen({5, 0, 5}).x, 540, 1e-3);
+}
+
+TEST(DrawListTest, ACameraNamingAnUnknownLayerIsRefusedAtLoad) {
+    engine::RegisterWorldTypes();
+    World world;
+    engine::AssetLibrary assets;
+    try {
+        engine::SceneLoader::LoadText(world, assets, R"({"layers": [], "objects": [{"name": "Eye",
+            "components": [{"type": "Camera", "fields": {"layersDrawnAfterInterface": ["Tutorail"]}}]}]})",
+                                      "typo.json");
+        FAIL() << "loaded";
+    } catch (const engine::LoadError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("typo.json"));
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("layersDrawnAfterInterface"));
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("unknown layer 'Tutorail'"));
+    }
+}
