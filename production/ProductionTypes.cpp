@@ -8,6 +8,7 @@
 #include "production/Loader.h"
 #include "production/LoaderAnimator.h"
 #include "production/LoaderInfo.h"
+#include "production/LoaderProgressBar.h"
 #include "production/LoaderSmallCargoInspector.h"
 #include "production/Polygon.h"
 #include "production/RoboSlot.h"
@@ -25,5 +26,6 @@ void RegisterProductionTypes() {
     registry.RegisterComponent<Loader>("Loader");
     registry.RegisterAsset<LoaderInfo>("LoaderInfo");
     registry.RegisterComponent<LoaderAnimator>("LoaderAnimator");
+    registry.RegisterComponent<LoaderProgressBar>("LoaderProgressBar");
     registry.RegisterComponent<LoaderSmallCargoInspector>("LoaderSmallCargoInspector");
 }

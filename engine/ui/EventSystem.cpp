@@ -175,6 +175,10 @@ void EventSystem::ProcessTouch(const Touch& touch) {
 }
 
 bool EventSystem::IsPointerOverControl(int pointerId) {
+    // The frame's own touch first: input systems registered before this one (the world's pointer
+    // router) ask before this frame's touches have reached the pointer records.
+    if (const Touch* touch = world_.input().FindTouch(pointerId))
+        return Raycast(touch->position) != nullptr;
     for (const Pointer& p : pointers_)
         if (p.id == pointerId)
             return p.frame == world_.time().frameCount && Raycast(p.position) != nullptr;

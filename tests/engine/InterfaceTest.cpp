@@ -2,6 +2,8 @@
 // pointer down/up/click routing to controls, buttons and toggles, fills, and controls declared
 // in a scene file.
 #include "engine/AssetLibrary.h"
+#include "engine/Camera.h"
+#include "engine/Collider.h"
 #include "engine/Input.h"
 #include "engine/InputSource.h"
 #include "engine/LoadError.h"
@@ -212,6 +214,50 @@ TEST_F(InterfaceTest, IsPointerOverControlForTouchesAndTheMouse) {
     world.Step(0.1f);
     // A pointer not seen in this frame is over nothing.
     EXPECT_FALSE(events.IsPointerOverControl(0));
+}
+
+// Asks, when a world object is pressed, whether that pointer is over a control.
+class OverControlProbe : public engine::Component {
+public:
+    std::vector<bool>* answers = nullptr;
+    void OnPointerDown(const PointerEvent& e) override {
+        answers->push_back(EventSystem::Of(world()).IsPointerOverControl(e.pointerId));
+    }
+};
+
+TEST(InterfaceInputOrderTest, AWorldObjectPressedInTheTouchsFirstFrameSeesTheControlOverIt) {
+    // The collider comes first, so the world's pointer router runs before the interface's input.
+    World world;
+    SceneObject& camera = world.CreateObject("Camera");
+    camera.transform().SetPosition({0, 10, 0});
+    camera.transform().SetEulerAngles({90, 0, 0});
+    camera.AddComponent<engine::Camera>();
+    std::vector<bool> answers;
+    SceneObject& box = world.CreateObject("Box");
+    box.AddComponent<engine::BoxCollider>();
+    box.AddComponentWith<OverControlProbe>([&](OverControlProbe& p) { p.answers = &answers; });
+    SceneObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& control = world.CreateObject("Control", &canvas.transform());
+    auto& rect = control.AddComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0.0f, 0.0f};
+    rect.sizeDelta = {100, 100};
+    rect.SetAnchoredPosition({500, 900}); // over the box, at the screen's centre
+    control.AddComponent<Image>();
+
+    auto& source = world.input().source();
+    source.FingerDown(2, {540, 960});
+    world.Step(0.1f);
+    source.FingerUp(2, {540, 960});
+    world.Step(0.1f);
+    source.MouseDown({540, 960});
+    world.Step(0.1f);
+    source.MouseUp({540, 960});
+    world.Step(0.1f);
+    control.SetActive(false);
+    source.FingerDown(2, {540, 960});
+    world.Step(0.1f);
+    EXPECT_EQ(answers, (std::vector<bool>{true, true, false}));
 }
 
 TEST_F(InterfaceTest, TouchesFromTheInputSourceReachControlsEveryFrame) {

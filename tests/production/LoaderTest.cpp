@@ -1,5 +1,6 @@
 #include "production/Loader.h"
 
+#include "camera/MapTouchScrolling.h"
 #include "core/CargoZoneData.h"
 #include "core/GameManager.h"
 #include "core/LoaderState.h"
@@ -11,6 +12,7 @@
 #include "engine/Animator.h"
 #include "engine/AnimatorController.h"
 #include "engine/AssetLibrary.h"
+#include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/Platform.h"
@@ -19,12 +21,14 @@
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
+#include "engine/ui/Image.h"
 #include "production/Cargo.h"
 #include "production/CargoSlot.h"
 #include "production/CargoZone.h"
 #include "production/LoaderAnimator.h"
 #include "production/LoaderBehaviorLoadOrUnload.h"
 #include "production/LoaderBehaviorWalk.h"
+#include "production/LoaderProgressBar.h"
 #include "production/LoaderSmallCargoInspector.h"
 #include "production/ProductionHooks.h"
 
@@ -692,4 +696,107 @@ TEST_F(LoaderTest, FiguresWithoutAContainerEachAreRefusedWithTheMessage) {
     EXPECT_EQ(log.Errors(), std::vector<std::string>{"Cargo pool capacity doesnt equal to containers count"});
     Fill(*from, 1);
     Run(40); // pulls reach a pool-less inspector harmlessly
+}
+
+// --- the load/unload progress bar --------------------------------------------------------------
+
+namespace {
+
+struct Bar {
+    LoaderProgressBar* bar = nullptr;
+    engine::Image* filler = nullptr;
+    bool shown() const { return bar->sceneObject().activeSelf(); }
+};
+
+Bar AddBar(engine::World& world, Loader& loader) {
+    Bar b;
+    engine::SceneObject& object = world.CreateObject("Bar", &loader.transform());
+    b.filler = &object.AddComponentWith<engine::Image>([](engine::Image& i) { i.filled = true; });
+    b.bar = &object.AddComponentWith<LoaderProgressBar>([&](LoaderProgressBar& p) {
+        p.myLoader = &loader;
+        p.imgFiller = b.filler;
+    });
+    return b;
+}
+
+// A scroller on a camera that looks down, turned a quarter round its vertical axis.
+MapTouchScrolling& AddScroller(engine::World& world) {
+    engine::SceneObject& object = world.CreateObject("MainCamera");
+    object.transform().SetEulerAngles({90, 90, 0});
+    object.AddComponent<engine::Camera>();
+    return object.AddComponentWith<MapTouchScrolling>(
+        [&](MapTouchScrolling& m) { m.transformRoot = &object.transform(); });
+}
+
+} // namespace
+
+TEST_F(LoaderTest, ProgressBarShowsFacingTheScreenOnlyWhileItemsAreHandled) {
+    info->capacityBase = info->capacityMax = 2;
+    Fill(*from, 2);
+    const MapTouchScrolling& scroller = AddScroller(*world);
+    Loader& loader = AddLoader();
+    const Bar b = AddBar(*world, loader);
+    EXPECT_FALSE(b.shown());
+
+    RunUntil(loader, "walk_from_parking");
+    EXPECT_FALSE(b.shown());
+    RunUntil(loader, "load_cargo");
+    ASSERT_TRUE(b.shown());
+    EXPECT_EQ(b.filler->fillAmount(), 0.0f);
+    EXPECT_EQ(b.bar->requiredBehavior(), dynamic_cast<ILoaderBehaviorLoadOrUnload*>(loader.myBehavior()));
+    const glm::vec3 forward = b.bar->transform().forward();
+    const glm::vec3 expected = scroller.transform().forward();
+    EXPECT_NEAR(forward.x, expected.x, 1e-5f);
+    EXPECT_NEAR(forward.y, expected.y, 1e-5f);
+    EXPECT_NEAR(forward.z, expected.z, 1e-5f);
+
+    // The bar empties over each item's second and jumps back up for the next one.
+    std::vector<float> fills;
+    for (int i = 0; i < 9; ++i) {
+        Run(1);
+        fills.push_back(b.filler->fillAmount());
+    }
+    EXPECT_EQ(fills, (std::vector<float>{0.875f, 0.75f, 0.625f, 0.5f, 0.375f, 0.25f, 0.125f, 0.0f, 0.875f}));
+
+    // The switch to the walk hides the bar before the loading reports its end.
+    auto* loading = dynamic_cast<ILoaderBehaviorLoadOrUnload*>(loader.myBehavior());
+    std::vector<bool> shownAtCompletion;
+    loading->OnCompleteProcessEvent.Subscribe(
+        [&](ILoaderBehaviorLoadOrUnload&) { shownAtCompletion.push_back(b.shown()); });
+    RunUntil(loader, "walk_from_prev_zone");
+    EXPECT_EQ(shownAtCompletion, std::vector<bool>{false});
+    EXPECT_EQ(b.bar->requiredBehavior(), nullptr);
+
+    // A stop in the middle of an unload hides it; the start that resumes the unload shows it again.
+    RunUntil(loader, "unload_cargo");
+    Run(3);
+    EXPECT_TRUE(b.shown());
+    loader.StopLoader();
+    EXPECT_FALSE(b.shown());
+    const float before = b.filler->fillAmount();
+    Run(4); // a stopped loader reports nothing
+    EXPECT_EQ(b.filler->fillAmount(), before);
+    loader.StartLoader();
+    EXPECT_TRUE(b.shown());
+    EXPECT_EQ(b.filler->fillAmount(), 0.0f);
+    RunUntil(loader, "parking");
+    EXPECT_FALSE(b.shown());
+}
+
+TEST_F(LoaderTest, ProgressBarWithoutAScrollerKeepsItsRotationAndSaysSoOnce) {
+    info->capacityBase = info->capacityMax = 1;
+    Fill(*from, 2);
+    Loader& loader = AddLoader();
+    const Bar b = AddBar(*world, loader);
+    b.bar->transform().SetLocalEulerAngles({0, 45, 0});
+    const glm::quat rotation = b.bar->transform().localRotation();
+    engine::CapturingLogSink log;
+    RunUntil(loader, "load_cargo");
+    EXPECT_TRUE(b.shown());
+    RunUntil(loader, "unload_cargo");
+    RunUntil(loader, "load_cargo"); // a second shown bar adds no second line
+    EXPECT_TRUE(b.shown());
+    EXPECT_EQ(b.bar->transform().localRotation(), rotation);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{
+                                "LOADER: no map scroller to face; the progress bar keeps its rotation"});
 }
