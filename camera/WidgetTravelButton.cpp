@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/SFX.h"
 
 #include <glm/geometric.hpp>
 
@@ -54,6 +55,7 @@ void WidgetTravelButton::Update() {
 }
 
 void WidgetTravelButton::OnClick() {
+    SFX::PlayClick();
     if (MapTouchScrolling* map = gameCamera.get())
         map->MoveToPosition(travelPosition);
 }

@@ -1,17 +1,24 @@
 #include "camera/WidgetTravelButton.h"
 
 #include "camera/MapTouchScrolling.h"
+#include "engine/AssetLibrary.h"
+#include "engine/AudioClip.h"
+#include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
+#include "engine/native/AudioLog.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/SFX.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,10 +98,21 @@ TEST_F(WidgetTravelButtonTest, OffersTheFartherPointTiesGoingToB) {
 }
 
 TEST_F(WidgetTravelButtonTest, AClickTravelsToTheOfferedPointAndTheButtonThenOffersTheOther) {
+    engine::AudioLog audio;
+    engine::Platform::SetAudio(&audio);
+    engine::AssetLibrary library;
+    engine::AudioClip* clip = &library.Add("Click", std::make_unique<engine::AudioClip>());
+    auto& clicks = world.CreateObject("Clicks").AddComponentWith<engine::AudioSource>(
+        [](engine::AudioSource& s) { s.playOnAwake = false; });
+    world.CreateObject("Sound").AddComponentWith<SFX>([&](SFX& s) {
+        s.source = &clicks;
+        s.clickSFX = clip;
+    });
     Frame();
     ASSERT_FALSE(OffersA());
     button->onClick.Raise();
     EXPECT_EQ(root().x, 11.0f) << "the move's first step runs in the click";
+    EXPECT_EQ(audio.lines().size(), 1u) << "with its click sound";
     std::vector<float> xs;
     for (int i = 0; i < 8; ++i) {
         Frame();
@@ -112,6 +130,8 @@ TEST_F(WidgetTravelButtonTest, AClickTravelsToTheOfferedPointAndTheButtonThenOff
     EXPECT_EQ(root(), glm::vec3(26, 0, 1));
     Frame();
     EXPECT_FALSE(OffersA()) << "from midway back on, B is offered again";
+    EXPECT_EQ(audio.lines().size(), 2u);
+    engine::Platform::SetAudio(nullptr);
 }
 
 TEST_F(WidgetTravelButtonTest, ADisabledButtonDoesNotHearClicksAndAMissingCameraIsReportedOnce) {
