@@ -11,6 +11,7 @@
 #include "production/ProductionTypes.h"
 #include "production/WorkshopTypes.h"
 #include "robots/RobotsTypes.h"
+#include "tutorial/TutorialTypes.h"
 #include "ui/UITypes.h"
 
 // Each subsystem lists its own types; add a subsystem's call here when it gains types.
@@ -26,4 +27,5 @@ void RegisterGameTypes() {
     RegisterRobotsTypes();
     RegisterUITypes();
     RegisterCameraTypes();
+    RegisterTutorialTypes();
 }

@@ -142,7 +142,14 @@ void Loader::StartLoader() {
 }
 
 void Loader::TutorialActivate() {
+    // As the player's click on an inactive loader: it must still run after a relaunch.
+    if (state_ && state_->isActive)
+        return;
     SetBehavior<LoaderBehaviorParking>();
+    if (state_) {
+        state_->isActive = true;
+        SaveState();
+    }
 }
 
 void Loader::NotifyLoaderUnloaded() {
@@ -228,13 +235,14 @@ void Loader::LevelUpCapacity() {
         return;
     // The last level is bought once; later clicks change nothing and spend nothing.
     const bool buysALevel = state_->capacityLevel < info->capacityMax;
-    LevelUp(info->GetPriceOfCapacity(state_->capacityLevel), buysALevel, PLACEMENT_NAME_CAPACITY,
-            [this, buysALevel](LoaderState& s) {
-                // Widened: a capacity at the top of the int range must not wrap.
-                s.capacity = static_cast<int>(std::max<long long>(
-                    s.capacity, std::min<long long>(static_cast<long long>(s.capacity) + 1, info->capacityMax)));
-                if (buysALevel)
-                    s.capacityLevel += 1;
-                engine::Log("LOADER: capacity increased. New capacity is: " + std::to_string(s.capacity));
-            });
+    LevelUp(
+        info->GetPriceOfCapacity(state_->capacityLevel), buysALevel, PLACEMENT_NAME_CAPACITY,
+        [this, buysALevel](LoaderState& s) {
+            // Widened: a capacity at the top of the int range must not wrap.
+            s.capacity = static_cast<int>(std::max<long long>(
+                s.capacity, std::min<long long>(static_cast<long long>(s.capacity) + 1, info->capacityMax)));
+            if (buysALevel)
+                s.capacityLevel += 1;
+            engine::Log("LOADER: capacity increased. New capacity is: " + std::to_string(s.capacity));
+        });
 }

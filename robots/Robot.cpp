@@ -211,6 +211,9 @@ void Robot::HideLvlUI() {
 
 void Robot::ActivateByTutorual() {
     SetBehavior<RoboBehaviorWalk>();
+    // Saved as active at once, so a relaunch before its first pile does not stand it still again.
+    if (_state)
+        UpdateLastPosition();
 }
 
 void Robot::UpdateLastPosition() {
