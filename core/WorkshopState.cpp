@@ -5,6 +5,7 @@
 template <> struct SavedForm<WorkshopState> {
     using S = WorkshopState;
     static bool BuildPending(const S& s) { return s.buildStarted; }
+    static bool HoldsCargo(const S& s) { return s.cargoInProcess; }
     static constexpr auto members = std::tuple{
         Member("workshopId", &S::workshopId),
         Member("progressNormalized", &S::progressNormalized),
@@ -18,6 +19,7 @@ template <> struct SavedForm<WorkshopState> {
         Member("currentUpgradeBlockIncome", &S::currentUpgradeBlockIncome),
         LaterMember("buildStarted", &S::buildStarted, &BuildPending),
         LaterMember("buildProgress", &S::buildProgress, &BuildPending),
+        LaterMember("cargoInProcess", &S::cargoInProcess, &HoldsCargo),
     };
 };
 

@@ -23,6 +23,10 @@ struct WorkshopState {
     // Written only while such a build waits; texts without them read as no build pending.
     bool buildStarted = false;
     float buildProgress = 0;
+    // An input item taken from the loading zone whose product is not out yet. Saved with the zone's
+    // smaller count, so a restart mid-cycle finishes that item instead of losing it; written only
+    // while true.
+    bool cargoInProcess = false;
 
     Kelvane::Tools::BigNumber incomePerSecond() const { return incomePerPeriod / period; }
 };

@@ -134,8 +134,11 @@ void Loader::StopLoader() {
 }
 
 void Loader::StartLoader() {
-    if (myBehavior_)
-        myBehavior_->Exit();
+    // Only a stopped loader resumes. One that runs, or was stopped in an earlier session (a launch
+    // starts it parked), carries on: taking up the remembered none would leave it standing for good.
+    if (!myBehavior_ || myBehavior_ != GetBehavior<LoaderBehaviorIdle>())
+        return;
+    myBehavior_->Exit();
     // No Enter: a walk or a timer goes on where it stopped.
     myBehavior_ = lastBehaviour_;
     OnLoaderBehaviorChangedEvent.Raise(*this, lastBehaviour_);

@@ -75,7 +75,9 @@ public:
     }
     template <class T> void SetBehavior() { SwitchTo(GetBehavior<T>()); }
 
+    // Holds the loader still, remembering what it was doing.
     void StopLoader();
+    // Resumes a stopped loader where it stood; does nothing to one that is not stopped.
     void StartLoader();
     void TutorialActivate();
     void NotifyLoaderUnloaded();

@@ -1,5 +1,6 @@
 #include "production/WorkshopBehavior.h"
 
+#include "core/WorkshopState.h"
 #include "economy/Bank.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
@@ -39,7 +40,8 @@ void WorkshopBehaviorIdle::Update() {
         workshop.SetBehavior<WorkshopBehaviourNotBuilt>();
         return;
     }
-    if (!workshop.loadingZone->isEmpty())
+    // An item taken before a restart is finished first, whatever the zone holds now.
+    if (workshop.state()->cargoInProcess || !workshop.loadingZone->isEmpty())
         workshop.SetBehavior<WorkshopBehaviorWork>();
 }
 
@@ -60,7 +62,19 @@ void WorkshopBehaviorWork::OnCargoGrabbed() {
     if (WorkshopAnimator* animator = workshop.animator.get())
         animator->OnCargoGrabbedEvent.Unsubscribe(grabbedId_);
     grabbedId_ = 0;
-    workshop.loadingZone->PullCargo();
+    WorkshopState& state = workshop.mutableState();
+    // The item held since before a restart is this cycle's input: nothing more is taken.
+    if (state.cargoInProcess)
+        return;
+    // Marked before the pull, whose write of the records then stores the zone's smaller count and
+    // the held item together. An empty zone throws: the mark goes and the cycle makes nothing.
+    state.cargoInProcess = true;
+    try {
+        workshop.loadingZone->PullCargo();
+    } catch (...) {
+        state.cargoInProcess = false;
+        throw;
+    }
 }
 
 void WorkshopBehaviorWork::OnCargoUnloaded() {
@@ -77,17 +91,24 @@ void WorkshopBehaviorWork::Update() {
         workshop.SendStateChangedEvent();
         return;
     }
+    // No input was taken (the zone was emptied before the grab): no product and no income.
+    if (!state.cargoInProcess) {
+        workshop.SetBehavior<WorkshopBehaviorIdle>();
+        return;
+    }
     CargoZone& unloading = *workshop.unloadingZone;
     // The product waits on the workshop until the output zone has room.
     if (unloading.isFull())
         return;
-    engine::Log("HANDLE unload", &workshop.sceneObject());
-    Bank::instance().AddCrypto(state.incomePerPeriod);
-    workshop.SendIncomeHandledEvent();
     Kelvane::Utils::PoolMono<ICargo>* pool = unloading.poolCargo();
     if (!pool)
         throw std::logic_error("Cargo Zone (" + unloading.sceneObject().name() + ") has no pool");
+    engine::Log("HANDLE unload", &workshop.sceneObject());
+    Bank::instance().AddCrypto(state.incomePerPeriod);
+    workshop.SendIncomeHandledEvent();
     ICargo& product = pool->GetFreeElement();
+    // Cleared before the push, whose write then stores the product and the emptied workshop together.
+    state.cargoInProcess = false;
     unloading.PushCargo(product);
     workshop.NotifyProductUnloaded(product);
     workshop.SetBehavior<WorkshopBehaviorIdle>();

@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -339,6 +340,31 @@ TEST_F(LoaderTest, StartResumesExactlyWhereStopHeldIt) {
     RunUntil(loader, "unload_cargo");
     EXPECT_EQ(frame, referenceArrival + 13 + 9);
     EXPECT_EQ(trace.back(), "unload_cargo");
+}
+
+// A start without a stop before it (a running loader, or one whose stop was in an earlier session,
+// as a restarted tutorial step may do) leaves the loader doing what it does.
+TEST_F(LoaderTest, StartingALoaderThatIsNotStoppedChangesNothing) {
+    info->capacityBase = info->capacityMax = 2;
+    Fill(*from, 2);
+    Loader& loader = AddLoader();
+    loader.StartLoader();
+    EXPECT_EQ(loader.myBehavior(), loader.GetBehavior<LoaderBehaviorParking>());
+    Run(7);
+    const glm::vec3 at = loader.transform().position();
+    loader.StartLoader();
+    EXPECT_EQ(loader.myBehavior(), loader.GetBehavior<LoaderBehaviorWalkFromParking>());
+    Run(1);
+    EXPECT_NE(loader.transform().position(), at);
+
+    // A stop and a start, then a second start: still walking, and it delivers both items.
+    loader.StopLoader();
+    loader.StartLoader();
+    loader.StartLoader();
+    EXPECT_EQ(loader.myBehavior(), loader.GetBehavior<LoaderBehaviorWalkFromParking>());
+    RunUntil(loader, "parking");
+    EXPECT_EQ(Held(*to), 2);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "none"), 0);
 }
 
 TEST_F(LoaderTest, ALongFrameNeverMakesItMissOrPassAPoint) {

@@ -99,6 +99,48 @@ TEST_F(WorkshopAnimatorTest, SortingTakesItsInputOnlyWhenTheBagIsGrabbed) {
     EXPECT_FLOAT_EQ(BeltOffsetY(belt.sceneObject()), atStop);
 }
 
+// The input taken away between the start of the run and the bag-grabbed moment: the grab fails with
+// the zone's error, and the run ends with no product and no income. The next item is worked as usual.
+TEST_F(WorkshopAnimatorTest, SortingWhoseInputIsTakenBeforeTheGrabMakesNothing) {
+    auto& controller =
+        AddController("sorting_controller", {{"Load",
+                                              1.0f,
+                                              {{0.5f, "Handle_RubbishBagGrabbed"},
+                                               {1.0f, "Handle_RubbishBagPuttedOnTheAssembly"},
+                                               {1.0f, "Handle_LoadAnimationIsOver"}}},
+                                             {"Press", 1.0f, {{1.0f, "Handle_PressAnimationIsOver"}}}});
+    info->periodBase = 2;
+    MakeManager();
+    AssemblyLine& belt = MakeBelt(1.0f);
+    auto& sorting = MakeAnimator<WorkshopAnimatorSorting>(
+        controller, {"Load", "Press"}, [&](WorkshopAnimatorSorting& s) { s._assemblyLine = &belt; });
+    MakeWorkshop(sorting);
+    int products = 0;
+    workshop->OnProductUnloadedEvent.Subscribe([&](Workshop&, ICargo&) { ++products; });
+    loadingZone->PushCargo();
+    world->Step(0.25f);
+    ASSERT_NE(dynamic_cast<WorkshopBehaviorWork*>(workshop->myBehavior()), nullptr);
+    loadingZone->PullCargo();
+
+    engine::CapturingLogSink log;
+    for (int i = 0; i < 12; ++i)
+        world->Step(0.25f);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"All slots are empty in Cargo Zone (Loading)"});
+    EXPECT_EQ(products, 0);
+    EXPECT_EQ(Held(*unloadingZone), 0);
+    EXPECT_EQ(Crypto(), BigNumber(1000));
+    EXPECT_NE(dynamic_cast<WorkshopBehaviorIdle*>(workshop->myBehavior()), nullptr);
+    EXPECT_FALSE(workshop->state()->cargoInProcess);
+
+    loadingZone->PushCargo();
+    for (int i = 0; i < 12; ++i)
+        world->Step(0.25f);
+    EXPECT_EQ(products, 1);
+    EXPECT_EQ(Held(*loadingZone), 0);
+    EXPECT_EQ(Crypto(), BigNumber(1010));
+    EXPECT_EQ(log.Errors().size(), 1u);
+}
+
 TEST_F(WorkshopAnimatorTest, ReworkingRunsItsBeltAndASpeedLevelUpRetimesTheRunAtOnce) {
     auto& controller = AddController("reworking_controller",
                                      {{"Work", 1.0f, {{1.0f, "Handle_WorkAnimationIsOver"}}},

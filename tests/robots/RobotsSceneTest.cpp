@@ -27,9 +27,16 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <typeinfo>
 
 using Kelvane::Tools::BigNumber;
+
+namespace Kelvane::Tools {
+inline void PrintTo(const BigNumber& number, std::ostream* os) {
+    *os << number.ToString("FULL");
+}
+} // namespace Kelvane::Tools
 
 namespace {
 
@@ -179,6 +186,9 @@ TEST_F(RobotsSceneTest, TouchesReleaseTapAndMergeRobotsThatClearTheZoneAndRestar
         << "each pile's income once";
 
     Restart();
+    // Across all the restarts: the starting 1000 and each pile's 10, nothing shrunk on the way (1020
+    // saved as its short pair alone came back as 1000).
+    EXPECT_EQ(Bank::instance().cryptoValue(), BigNumber(1000 + 8 * 10));
     EXPECT_EQ(Levels(), (std::vector<int>{1, 2}));
     EXPECT_EQ(Cleared(), 8);
     EXPECT_EQ(PilesLeft(), 0);
