@@ -6,8 +6,8 @@ template <> struct SavedForm<BankData> {
     static constexpr auto members = std::tuple{Member("cryptoValue", &BankData::cryptoValue)};
 };
 
-void BankData::LoadFromJson(const std::string& jsonData) {
-    LoadRecord(*this, jsonData);
+void BankData::ReadMembers(const JsonReader& reader) {
+    ReadRecord(*this, reader);
 }
 
 void BankData::WriteMembers(JsonWriter& writer) const {

@@ -10,10 +10,10 @@ public:
     Kelvane::Tools::BigNumber cryptoValue{1000};
 
     std::string dataKey() const override { return STORAGE_KEY; }
-    void LoadFromJson(const std::string& jsonData) override;
 
     void SaveState(Kelvane::Tools::BigNumber value);
 
 protected:
     void WriteMembers(JsonWriter& writer) const override;
+    void ReadMembers(const JsonReader& reader) override;
 };

@@ -9,8 +9,8 @@ template <> struct SavedForm<CargoZoneData> {
     static constexpr auto members = std::tuple{Member("states", &CargoZoneData::states)};
 };
 
-void CargoZoneData::LoadFromJson(const std::string& jsonData) {
-    LoadRecord(*this, jsonData);
+void CargoZoneData::ReadMembers(const JsonReader& reader) {
+    ReadRecord(*this, reader);
 }
 
 void CargoZoneData::WriteMembers(JsonWriter& writer) const {

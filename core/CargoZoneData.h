@@ -15,7 +15,6 @@ public:
     std::vector<std::shared_ptr<CargoZoneState>> states;
 
     std::string dataKey() const override { return STORAGE_KEY; }
-    void LoadFromJson(const std::string& jsonData) override;
 
     // Saves; the caller has changed the states in place.
     void SaveStates();
@@ -25,4 +24,5 @@ public:
 
 protected:
     void WriteMembers(JsonWriter& writer) const override;
+    void ReadMembers(const JsonReader& reader) override;
 };

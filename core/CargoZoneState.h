@@ -10,6 +10,7 @@ struct CargoZoneState {
     int cargoAmount = 0;
 };
 
-// Its saved form, from the member table in CargoZoneState.cpp.
+// Its saved form, from the member table in CargoZoneState.cpp. ReadState is false when the state's rules
+// refuse it.
 void WriteState(JsonWriter& writer, const CargoZoneState& state);
-void ReadState(const JsonReader& reader, CargoZoneState& state);
+bool ReadState(const JsonReader& reader, CargoZoneState& state);

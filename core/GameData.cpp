@@ -21,20 +21,31 @@ void GameData::AppendJson(std::string& out) const {
     writer.EndObject();
 }
 
-bool GameData::ReadText(const std::string& jsonData,
-                        const std::function<void(const JsonReader&)>& read) const {
+GameData::Reading GameData::Read(const std::string& jsonData) {
+    Reading reading;
     if (jsonData.empty())
-        return false;
-    nlohmann::json json;
+        return reading;
+    std::vector<std::string>& faults = reading.report.faults;
     try {
-        json = nlohmann::json::parse(jsonData);
+        const nlohmann::json json = nlohmann::json::parse(jsonData);
+        if (json.is_object())
+            ReadMembers(JsonReader(json, "", reading.report));
+        else
+            faults.push_back(std::string("expected an object, found ") + json.type_name());
+        reading.unreadable = !json.is_object();
     } catch (const nlohmann::json::exception& e) {
-        throw GameDataFormatError(dataKey() + ": not valid JSON: " + e.what());
+        reading.unreadable = true;
+        faults.push_back(std::string("not valid JSON: ") + e.what());
     }
-    try {
-        read(JsonReader(json, ""));
-    } catch (const JsonReadError& e) {
-        throw GameDataFormatError(dataKey() + ": " + e.what());
-    }
-    return true;
+    for (std::string& line : faults)
+        line.insert(0, dataKey() + ": ");
+    for (std::string& line : reading.report.mends)
+        line.insert(0, dataKey() + ": ");
+    return reading;
+}
+
+void GameData::LoadFromJson(const std::string& jsonData) {
+    const Reading reading = Read(jsonData);
+    if (!reading.report.faults.empty())
+        throw GameDataFormatError(reading.report.faults.front());
 }

@@ -1,11 +1,10 @@
 #pragma once
+#include "core/JsonReader.h"
 #include "engine/Event.h"
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 
-class JsonReader;
 class JsonWriter;
 
 // Stored text that is not a record of the expected shape. The message names the key and the member.
@@ -30,10 +29,22 @@ public:
     engine::Event<> OnGameDataChanged;
 
     virtual std::string dataKey() const = 0;
+
+    // What reading one stored text came to.
+    struct Reading {
+        // The text is not a JSON object, so nothing of it was taken and the record is as it was; the
+        // reason is the first fault.
+        bool unreadable = false;
+        // Faults and mends, each line starting with the record's key.
+        JsonReadReport report;
+    };
     // Empty text keeps the defaults. Otherwise the text's members replace the record's and isDefault
-    // becomes false (whatever the text says). Throws GameDataFormatError, leaving the record untouched,
-    // when the text is not JSON or a member has the wrong kind.
-    virtual void LoadFromJson(const std::string& jsonData) = 0;
+    // becomes false (whatever the text says), as far as they can be read: a member that is missing (a
+    // later, optional one aside) or of the wrong kind keeps the fresh record's value and is a fault, and
+    // the states' rules mend or refuse impossible values. Text that is not a JSON object changes nothing.
+    Reading Read(const std::string& jsonData);
+    // Read, then throws GameDataFormatError naming the key and the first fault when there was one.
+    void LoadFromJson(const std::string& jsonData);
     // The whole record, isDefault first, then the members in declaration order.
     std::string ToJson() const;
     // The same text appended to `out`, so that a caller's buffer can serve every save.
@@ -41,12 +52,12 @@ public:
 
 protected:
     virtual void WriteMembers(JsonWriter& writer) const = 0;
-    // Parses non-empty text and hands the top-level object to `read`; false for empty text.
-    bool ReadText(const std::string& jsonData, const std::function<void(const JsonReader&)>& read) const;
+    // Takes the members of the text's top-level object.
+    virtual void ReadMembers(const JsonReader& reader) = 0;
     void RaiseChanged() { OnGameDataChanged.Raise(); }
 
-    // LoadFromJson and WriteMembers of a record whose members are listed in its SavedForm<R> table
+    // ReadMembers and WriteMembers of a record whose members are listed in its SavedForm<R> table
     // (core/SavedMembers.h, which defines them).
-    template <class R> static void LoadRecord(R& record, const std::string& jsonData);
+    template <class R> static void ReadRecord(R& record, const JsonReader& reader);
     template <class R> static void WriteRecord(JsonWriter& writer, const R& record);
 };

@@ -19,18 +19,46 @@ std::string GameStorage::GetGameDataJson(const GameData& record) const {
 }
 
 void GameStorage::LoadGameData(GameData& record) {
-    const std::string text = GetGameDataJson(record);
-    try {
-        record.LoadFromJson(text);
-    } catch (const GameDataFormatError& e) {
-        // The player's progress under this key is not understood; start this record afresh, but keep the
-        // text so that nothing is lost for good.
-        const std::string backupKey = BackupKeyFor(record.dataKey(), text);
-        pendingBackups_.emplace_back(backupKey, text);
-        engine::LogError("GAME STORAGE: the text under " + record.dataKey() +
-                         " cannot be read, so that record starts from its defaults; the text is kept under " +
-                         backupKey + " (" + e.what() + ")");
+    const std::string key = record.dataKey();
+    std::string text = GetGameDataJson(record);
+    if (text.empty() && store_.HasKey(key) && !store_.HoldsString(key)) {
+        // Not a text the game wrote: the next save would replace it, so it is kept like an unreadable one.
+        text = std::to_string(store_.GetInt(key));
+        KeepText(key, text,
+                 "GAME STORAGE: the row under " + key + " holds a number (" + text +
+                     "), not a text, so that record starts from its defaults");
+        return;
     }
+    const GameData::Reading reading = record.Read(text);
+    const JsonReadReport& report = reading.report;
+    for (const std::string& mend : report.mends)
+        engine::LogError("GAME STORAGE: " + mend);
+    if (!report.mustKeepText())
+        return;
+    // The player's progress under this key is not understood whole; what could be read is used, and the
+    // text is kept so that nothing is lost for good.
+    std::string what;
+    if (reading.unreadable)
+        what = "GAME STORAGE: the text under " + key +
+               " cannot be read, so that record starts from its defaults";
+    else if (!report.faults.empty())
+        what =
+            "GAME STORAGE: the text under " + key + " cannot be read whole, so that record takes what it can";
+    else
+        what = "GAME STORAGE: the text under " + key + " held a state that was refused";
+    if (!report.faults.empty()) {
+        what += " (" + report.faults.front();
+        if (report.faults.size() > 1)
+            what += "; and " + std::to_string(report.faults.size() - 1) + " more";
+        what += ")";
+    }
+    KeepText(key, text, what);
+}
+
+void GameStorage::KeepText(const std::string& key, const std::string& text, const std::string& why) {
+    const std::string backupKey = BackupKeyFor(key, text);
+    pendingBackups_.emplace_back(backupKey, text);
+    engine::LogError(why + "; the text is kept under " + backupKey);
 }
 
 std::string GameStorage::BackupKeyFor(const std::string& key, const std::string& text) const {

@@ -19,11 +19,14 @@ class PreferenceStore;
 // The seven saved records. Made once at start-up: each record is filled from the preference store (or
 // keeps its defaults), and any record's change writes all seven, in one batch, before it returns.
 //
-// A stored text that cannot be read leaves its record at the defaults and is kept, so that the next save
-// does not destroy it: under "<KEY>_BACKUP", or, when that key already holds a different text from an
-// earlier failure, under the first of "<KEY>_BACKUP_2", "<KEY>_BACKUP_3", ... that is free or already holds
-// this very text. The copy goes into the same atomic batch as the next save, which is the write that
-// replaces the original.
+// A stored text that cannot be read whole (not JSON, a member the format always had missing or of the
+// wrong kind, a state refused for an impossible value, a number where a text belongs) gives its record
+// what could be read of it, logs one error line naming the key and the first member at fault, and is
+// kept, so that the next save does not destroy it: under "<KEY>_BACKUP", or, when that key already holds
+// a different text from an earlier failure, under the first of "<KEY>_BACKUP_2", "<KEY>_BACKUP_3", ...
+// that is free or already holds this very text. The copy goes into the same atomic batch as the next
+// save, which is the write that replaces the original. Each impossible value the states' rules mend
+// (core/SavedMembers.h) is logged on a line of its own, naming the key, the state and the member.
 class GameStorage {
 public:
     explicit GameStorage(engine::PreferenceStore& store);
@@ -53,6 +56,8 @@ private:
     void LoadGameData(GameData& record);
     std::string GetGameDataJson(const GameData& record) const;
     std::string BackupKeyFor(const std::string& key, const std::string& text) const;
+    // Copies `text` to a backup key with the next save, and logs `why` with where it goes.
+    void KeepText(const std::string& key, const std::string& text, const std::string& why);
     void OnGameDataChanged();
 
     // The one list of the records above, in load and write order; everything that goes through all seven

@@ -18,7 +18,6 @@ public:
     StateList statesMap;
 
     std::string dataKey() const override { return Names::key; }
-    void LoadFromJson(const std::string& jsonData) override;
 
     // Replaces the state with the same id where it stands, or appends it; then saves. Throws
     // std::invalid_argument, changing nothing, when no state is given.
@@ -31,4 +30,5 @@ public:
 
 protected:
     void WriteMembers(JsonWriter& writer) const override;
+    void ReadMembers(const JsonReader& reader) override;
 };

@@ -11,8 +11,8 @@ template <class S, std::string S::*Id, class Names> struct SavedForm<KeyedRecord
 };
 
 template <class S, std::string S::*Id, class Names>
-void KeyedRecord<S, Id, Names>::LoadFromJson(const std::string& jsonData) {
-    LoadRecord(*this, jsonData);
+void KeyedRecord<S, Id, Names>::ReadMembers(const JsonReader& reader) {
+    ReadRecord(*this, reader);
 }
 
 template <class S, std::string S::*Id, class Names>

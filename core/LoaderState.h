@@ -19,6 +19,7 @@ struct LoaderState {
     bool isActive = false;
 };
 
-// Its saved form, from the member table in LoaderState.cpp.
+// Its saved form, from the member table in LoaderState.cpp. ReadState is false when the state's rules refuse
+// it.
 void WriteState(JsonWriter& writer, const LoaderState& state);
-void ReadState(const JsonReader& reader, LoaderState& state);
+bool ReadState(const JsonReader& reader, LoaderState& state);

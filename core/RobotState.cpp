@@ -17,6 +17,7 @@ void WriteState(JsonWriter& writer, const RobotState& state) {
     WriteSaved(writer, state);
 }
 
-void ReadState(const JsonReader& reader, RobotState& state) {
-    ReadSaved(reader, state);
+bool ReadState(const JsonReader& reader, RobotState& state) {
+    // Levels and rates are mended by the robots register, which knows each level's rate.
+    return ReadSaved(reader, state);
 }

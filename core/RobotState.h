@@ -12,6 +12,7 @@ struct RobotState {
     glm::vec3 lastPosition{0.0f};
 };
 
-// Its saved form, from the member table in RobotState.cpp.
+// Its saved form, from the member table in RobotState.cpp. ReadState is false when the state's rules refuse
+// it.
 void WriteState(JsonWriter& writer, const RobotState& state);
-void ReadState(const JsonReader& reader, RobotState& state);
+bool ReadState(const JsonReader& reader, RobotState& state);

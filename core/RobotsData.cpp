@@ -9,8 +9,8 @@ template <> struct SavedForm<RobotsData> {
     static constexpr auto members = std::tuple{Member("statesMap", &RobotsData::statesMap)};
 };
 
-void RobotsData::LoadFromJson(const std::string& jsonData) {
-    LoadRecord(*this, jsonData);
+void RobotsData::ReadMembers(const JsonReader& reader) {
+    ReadRecord(*this, reader);
 }
 
 void RobotsData::WriteMembers(JsonWriter& writer) const {

@@ -19,7 +19,6 @@ public:
     std::shared_ptr<StateList> statesMap = std::make_shared<StateList>();
 
     std::string dataKey() const override { return STORAGE_KEY; }
-    void LoadFromJson(const std::string& jsonData) override;
 
     // Keeps the given list itself as the record's list (not a copy); then saves.
     // Throws std::invalid_argument, changing nothing, when there is no list or an entry is empty.
@@ -27,4 +26,5 @@ public:
 
 protected:
     void WriteMembers(JsonWriter& writer) const override;
+    void ReadMembers(const JsonReader& reader) override;
 };

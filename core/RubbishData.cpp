@@ -4,10 +4,14 @@
 
 template <> struct SavedForm<RubbishData> {
     static constexpr auto members = std::tuple{Member("rubbishCleared", &RubbishData::rubbishCleared)};
+    static bool Mend(RubbishData& record, JsonReadReport& report) {
+        CountNotNegative(report, "", "rubbishCleared", record.rubbishCleared);
+        return true;
+    }
 };
 
-void RubbishData::LoadFromJson(const std::string& jsonData) {
-    LoadRecord(*this, jsonData);
+void RubbishData::ReadMembers(const JsonReader& reader) {
+    ReadRecord(*this, reader);
 }
 
 void RubbishData::WriteMembers(JsonWriter& writer) const {

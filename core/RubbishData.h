@@ -11,10 +11,10 @@ public:
     int rubbishCleared = 0;
 
     std::string dataKey() const override { return STORAGE_KEY; }
-    void LoadFromJson(const std::string& jsonData) override;
 
     void SaveState(int value);
 
 protected:
     void WriteMembers(JsonWriter& writer) const override;
+    void ReadMembers(const JsonReader& reader) override;
 };

@@ -14,6 +14,7 @@
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
 #include "economy/BigNumber.h"
+#include "economy/FloatText.h"
 #include "economy/UpgradeBlock.h"
 
 #include <nlohmann/json.hpp>
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -70,24 +72,36 @@ inline void WriteValue(JsonWriter& writer, const Kelvane::Tools::BigNumber& valu
     Kelvane::Tools::WriteBigNumber(writer, value);
 }
 
-inline void ReadValue(const JsonReader& reader, const char* name, int& out) {
-    reader.Read(name, out);
+inline void ReadValue(const JsonReader& reader, const char* name, bool required, int& out) {
+    reader.Read(name, out, required);
 }
-inline void ReadValue(const JsonReader& reader, const char* name, float& out) {
-    reader.Read(name, out);
+inline void ReadValue(const JsonReader& reader, const char* name, bool required, float& out) {
+    reader.Read(name, out, required);
 }
-inline void ReadValue(const JsonReader& reader, const char* name, bool& out) {
-    reader.Read(name, out);
+inline void ReadValue(const JsonReader& reader, const char* name, bool required, bool& out) {
+    reader.Read(name, out, required);
 }
-inline void ReadValue(const JsonReader& reader, const char* name, std::string& out) {
-    reader.Read(name, out);
+inline void ReadValue(const JsonReader& reader, const char* name, bool required, std::string& out) {
+    reader.Read(name, out, required);
 }
-inline void ReadValue(const JsonReader& reader, const char* name, Kelvane::Tools::BigNumber& out) {
-    reader.ReadWith(name, [&](const nlohmann::json& member) { from_json(member, out); });
+inline void ReadValue(const JsonReader& reader, const char* name, bool required,
+                      Kelvane::Tools::BigNumber& out) {
+    reader.ReadWith(name, required, [&](const nlohmann::json& member) {
+        from_json(member, out);
+        // Read as far as it goes (digits of the wrong kind leave the pair's meaning), but what the next
+        // save would drop is a fault.
+        for (auto it = member.begin(); it != member.end(); ++it) {
+            if (it.key() == "exact" && !it->is_string())
+                throw std::runtime_error(std::string("BigNumber: member 'exact' must be a text, not ") +
+                                         it->type_name());
+            if (it.key() != "value" && it.key() != "order" && it.key() != "exact")
+                throw std::runtime_error("BigNumber: '" + it.key() + "' is not one of its members");
+        }
+    });
 }
 
 template <class S> void WriteSaved(JsonWriter& writer, const S& state);
-template <class S> void ReadSaved(const JsonReader& reader, S& state);
+template <class S> bool ReadSaved(const JsonReader& reader, S& state);
 
 template <class T>
 requires requires {
@@ -100,12 +114,13 @@ template <class T>
 requires requires {
     SavedForm<T>::members;
 }
-void ReadValue(const JsonReader& reader, const char* name, T& out) {
-    reader.ReadObject(name, [&](const JsonReader& object) { ReadSaved(object, out); });
+void ReadValue(const JsonReader& reader, const char* name, bool required, T& out) {
+    reader.ReadObject(name, required, [&](const JsonReader& object) { ReadSaved(object, out); });
 }
 
 // A list of shared states by position; an empty slot is written as a fresh state so that positions
-// (robots are matched by index) survive. Each state is written and read by its own WriteState/ReadState.
+// (robots are matched by index) survive. Each state is written and read by its own WriteState/ReadState;
+// a state that its rules refuse (ReadState is false) is left out, and the report says so.
 template <class S> void WriteValue(JsonWriter& writer, const std::vector<std::shared_ptr<S>>& states) {
     static const S fresh{};
     writer.BeginArray();
@@ -114,11 +129,14 @@ template <class S> void WriteValue(JsonWriter& writer, const std::vector<std::sh
     writer.EndArray();
 }
 template <class S>
-void ReadValue(const JsonReader& reader, const char* name, std::vector<std::shared_ptr<S>>& out) {
-    reader.ReadArray(name, [&](const JsonReader& element) {
+void ReadValue(const JsonReader& reader, const char* name, bool required,
+               std::vector<std::shared_ptr<S>>& out) {
+    reader.ReadArray(name, required, [&](const JsonReader& element) {
         auto state = std::make_shared<S>();
-        ReadState(element, *state);
-        out.push_back(std::move(state));
+        if (ReadState(element, *state))
+            out.push_back(std::move(state));
+        else
+            element.report().refusedState = true;
     });
 }
 // A list shared with its owner (the robots'): none is written as an empty list; reading makes a new one.
@@ -128,10 +146,10 @@ void WriteValue(JsonWriter& writer, const std::shared_ptr<std::vector<std::share
     WriteValue(writer, states ? *states : none);
 }
 template <class S>
-void ReadValue(const JsonReader& reader, const char* name,
+void ReadValue(const JsonReader& reader, const char* name, bool required,
                std::shared_ptr<std::vector<std::shared_ptr<S>>>& out) {
     auto states = std::make_shared<std::vector<std::shared_ptr<S>>>();
-    ReadValue(reader, name, *states);
+    ReadValue(reader, name, required, *states);
     out = std::move(states);
 }
 
@@ -154,21 +172,67 @@ template <class S> void WriteSaved(JsonWriter& writer, const S& state) {
     writer.EndObject();
 }
 
-// Reads the table's members into `state`. A member the text lacks keeps the state's value; one of the
-// wrong kind throws JsonReadError naming it.
-template <class S> void ReadSaved(const JsonReader& reader, S& state) {
+// Reads the table's members into `state`: a member the text lacks or holds in the wrong kind keeps the
+// state's value and is a fault of the report, unless it is a later member, which may be absent; so is a
+// member the table does not have, which the next save would otherwise drop without a word. Then the
+// state's own rules for impossible values run, when its table has them:
+//
+//     static bool Mend(S& state, JsonReadReport& report);
+//
+// which mends what it can, adds one line to report.mends for each value it changed, and returns false to
+// refuse the whole state (a list then leaves it out). False when the state is refused.
+template <class S> bool ReadSaved(const JsonReader& reader, S& state) {
     std::apply(
-        [&](const auto&... member) { (ReadValue(reader, member.name.data(), state.*(member.member)), ...); },
+        [&](const auto&... member) {
+            (ReadValue(reader, member.name.data(), member.writtenIf == nullptr, state.*(member.member)), ...);
+            const std::string_view names[] = {member.name...};
+            reader.RefuseOthers(names);
+        },
         SavedForm<S>::members);
+    if constexpr (requires { SavedForm<S>::Mend(state, reader.report()); })
+        return SavedForm<S>::Mend(state, reader.report());
+    else
+        return true;
+}
+
+// The rules' pieces. `who` names the state ("workshop 'ws_a'") or is empty for a record's own member.
+// Each rule that fires adds its one line to the report.
+inline void NoteMend(JsonReadReport& report, const std::string& who, const char* member,
+                     const std::string& was, const std::string& outcome) {
+    report.mends.push_back((who.empty() ? std::string() : who + ": ") + member + " " + was + " " + outcome);
+}
+// A count below 0 becomes 0.
+inline void CountNotNegative(JsonReadReport& report, const std::string& who, const char* member, int& count) {
+    if (count >= 0)
+        return;
+    NoteMend(report, who, member, std::to_string(count), "is negative, so it is taken as 0");
+    count = 0;
+}
+// A level below the first one any owner starts at becomes that level.
+inline void LevelAtLeast(JsonReadReport& report, const std::string& who, const char* member, int& level,
+                         int first) {
+    if (level >= first)
+        return;
+    NoteMend(report, who, member, std::to_string(level),
+             "is below the first level " + std::to_string(first) + ", so it is taken as " +
+                 std::to_string(first));
+    level = first;
+}
+// A time or a speed that is not above 0 (the owner would divide by it or never move): the state is
+// refused, and its owner starts afresh from its configuration. False when refused.
+inline bool AboveZero(JsonReadReport& report, const std::string& who, const char* member, float value) {
+    if (value > 0)
+        return true;
+    NoteMend(report, who, member, Kelvane::Tools::ShortestText(value),
+             "is not above 0, so the state is refused and starts afresh");
+    return false;
 }
 
 // A record's members go the same way: read into a fresh record (so that members the text lacks take
-// the fresh record's values, and a refused text changes nothing), then moved into the record.
-template <class R> void GameData::LoadRecord(R& record, const std::string& jsonData) {
+// the fresh record's values), then moved into the record.
+template <class R> void GameData::ReadRecord(R& record, const JsonReader& reader) {
     R fresh;
-    if (!static_cast<const GameData&>(record).ReadText(jsonData,
-                                                       [&](const JsonReader& r) { ReadSaved(r, fresh); }))
-        return;
+    ReadSaved(reader, fresh);
     std::apply(
         [&](const auto&... member) { ((record.*(member.member) = std::move(fresh.*(member.member))), ...); },
         SavedForm<R>::members);

@@ -7,8 +7,8 @@ template <> struct SavedForm<TutorialData> {
                                                Member("secondPartStep", &TutorialData::secondPartStep)};
 };
 
-void TutorialData::LoadFromJson(const std::string& jsonData) {
-    LoadRecord(*this, jsonData);
+void TutorialData::ReadMembers(const JsonReader& reader) {
+    ReadRecord(*this, reader);
 }
 
 void TutorialData::WriteMembers(JsonWriter& writer) const {

@@ -10,11 +10,11 @@ public:
     int secondPartStep = 0;
 
     std::string dataKey() const override { return STORAGE_KEY; }
-    void LoadFromJson(const std::string& jsonData) override;
 
     void SaveFirstPart(int firstStep);
     void SaveSecondPart(int secondStep = 0);
 
 protected:
     void WriteMembers(JsonWriter& writer) const override;
+    void ReadMembers(const JsonReader& reader) override;
 };

@@ -21,12 +21,21 @@ template <> struct SavedForm<WorkshopState> {
         LaterMember("buildProgress", &S::buildProgress, &BuildPending),
         LaterMember("cargoInProcess", &S::cargoInProcess, &HoldsCargo),
     };
+    // Workshops start at level 1 and only rise; the period divides the income.
+    static bool Mend(S& s, JsonReadReport& report) {
+        const std::string who = "workshop '" + s.workshopId + "'";
+        if (!AboveZero(report, who, "period", s.period))
+            return false;
+        LevelAtLeast(report, who, "levelSpeed", s.levelSpeed, 1);
+        LevelAtLeast(report, who, "levelIncome", s.levelIncome, 1);
+        return true;
+    }
 };
 
 void WriteState(JsonWriter& writer, const WorkshopState& state) {
     WriteSaved(writer, state);
 }
 
-void ReadState(const JsonReader& reader, WorkshopState& state) {
-    ReadSaved(reader, state);
+bool ReadState(const JsonReader& reader, WorkshopState& state) {
+    return ReadSaved(reader, state);
 }

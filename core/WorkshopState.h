@@ -31,6 +31,7 @@ struct WorkshopState {
     Kelvane::Tools::BigNumber incomePerSecond() const { return incomePerPeriod / period; }
 };
 
-// Its saved form, from the member table in WorkshopState.cpp.
+// Its saved form, from the member table in WorkshopState.cpp. ReadState is false when the state's rules
+// refuse it.
 void WriteState(JsonWriter& writer, const WorkshopState& state);
-void ReadState(const JsonReader& reader, WorkshopState& state);
+bool ReadState(const JsonReader& reader, WorkshopState& state);

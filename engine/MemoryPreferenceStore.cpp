@@ -22,6 +22,11 @@ bool MemoryPreferenceStore::HasKey(const std::string& key) const {
     return values_.contains(key);
 }
 
+bool MemoryPreferenceStore::HoldsString(const std::string& key) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && std::holds_alternative<std::string>(it->second);
+}
+
 void MemoryPreferenceStore::SetString(const std::string& key, const std::string& value) {
     values_.insert_or_assign(key, value);
 }

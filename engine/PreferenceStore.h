@@ -16,6 +16,11 @@ public:
     virtual std::string GetString(const std::string& key) const = 0; // missing key or int key -> ""
     virtual int GetInt(const std::string& key) const = 0;            // missing key or string key -> 0
     virtual bool HasKey(const std::string& key) const = 0;
+    // Whether the key holds a string, empty or not (false for a missing key). This default tells a
+    // number apart only when it is not 0; back ends that know a row's kind answer exactly.
+    virtual bool HoldsString(const std::string& key) const {
+        return HasKey(key) && (!GetString(key).empty() || GetInt(key) == 0);
+    }
     virtual void SetString(const std::string& key, const std::string& value) = 0;
     virtual void SetInt(const std::string& key, int value) = 0;
     virtual void DeleteKey(const std::string& key) = 0; // missing key: does nothing

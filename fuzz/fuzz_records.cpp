@@ -1,6 +1,9 @@
-// Reads any text as a saved record. Input: the record's key, a newline, the stored text. Always:
-// reading and saving never crash nor throw. Strict rules (below): a text is either kept in what is
-// saved or kept byte for byte under a backup key, and what the game writes reads back.
+// Reads any text as a saved record, the way a launch does: a store holding the text under the key, the
+// game's storage made over it, then one save. Input: the record's key, a newline, the stored text.
+// The rules: reading and saving never crash nor throw; a text is either kept in what is saved (every
+// member name) or kept byte for byte under a backup key; and what the game writes, read by the next
+// launch, gives no error line at all (no fault, no impossible value saved again) and is written again
+// byte for byte. IDLE_FUZZ_LENIENT=1 keeps only the first rule.
 #include "core/GameStorage.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "fuzz/FuzzSupport.h"
@@ -52,10 +55,22 @@ bool SameMembers(const nlohmann::json& original, const nlohmann::json& saved, st
     return true;
 }
 
+// Counts error lines, and keeps the first, while a launch reads what the previous one wrote.
+class ErrorCountingSink : public engine::LogSink {
+public:
+    void Write(engine::LogLevel level, std::string_view message, const engine::Object*) override {
+        if (level == engine::LogLevel::Error && errors++ == 0)
+            first = message;
+    }
+    int errors = 0;
+    std::string first;
+};
+
+ErrorCountingSink sink;
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static QuietLogSink sink;
     engine::SetLogSink(&sink);
     return 0;
 }
@@ -77,10 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             keptForLater = keptForLater || (backupKey.rfind(key, 0) == 0 && backup == text);
         storage.Save();
     }
-    // Strict rules, for long runs (IDLE_FUZZ_STRICT=1): texts the reader does not yet treat as the
-    // rules say are reported instead of counted as passes.
-    static const bool strict = std::getenv("IDLE_FUZZ_STRICT") != nullptr;
-    if (!strict)
+    static const bool lenient = std::getenv("IDLE_FUZZ_LENIENT") != nullptr;
+    if (lenient)
         return 0;
     // Every member name of the text is still in what was saved, or the text is kept beside it.
     const nlohmann::json original = nlohmann::json::parse(text, nullptr, false);
@@ -93,14 +106,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!SameMembers(original, saved, lost))
             BrokenRule("the text under " + key + " lost member '" + lost + "' and was not kept");
     }
-    // Whatever the game wrote, it reads back.
+    // Whatever the game wrote, the next launch reads without a word and writes again unchanged.
+    const char* keys[] = {"WORKSHOPS_DATA", "TUTORIAL_DATA", "LOADERS_DATA",   "BANK_DATA",
+                          "ROBOTS_DATA",    "RUBBISH_DATA",  "CARGO_ZONE_DATA"};
     engine::MemoryPreferenceStore written;
-    for (const char* k : {"WORKSHOPS_DATA", "TUTORIAL_DATA", "LOADERS_DATA", "BANK_DATA", "ROBOTS_DATA",
-                          "RUBBISH_DATA", "CARGO_ZONE_DATA"})
+    for (const char* k : keys)
         written.SetString(k, store.GetString(k));
-    GameStorage reread(written);
-    if (!reread.pendingBackups().empty())
-        BrokenRule("the game wrote a text under " + reread.pendingBackups().front().first +
-                   " that it cannot read back: " + reread.pendingBackups().front().second);
+    sink.errors = 0;
+    {
+        GameStorage reread(written);
+        if (sink.errors != 0)
+            BrokenRule("the game wrote a text that the next launch does not take as it is: " + sink.first);
+        reread.Save();
+    }
+    // Apart from the default flag, which reading clears.
+    auto withoutFlag = [](std::string text) {
+        if (text.rfind(R"({"isDefault":true)", 0) == 0)
+            text.replace(0, 17, R"({"isDefault":false)");
+        return text;
+    };
+    for (const char* k : keys)
+        if (withoutFlag(written.GetString(k)) != withoutFlag(store.GetString(k)))
+            BrokenRule(std::string("the text under ") + k + " changed when written again: " +
+                       store.GetString(k) + " became " + written.GetString(k));
     return 0;
 }

@@ -103,6 +103,18 @@ void Loader::Initialize() {
         state_ = std::move(found);
         // A damaged record must not make the loader unload items it never had.
         state_->cargoAmount = std::max(state_->cargoAmount, 0);
+        // Capacity levels run from 0 to capacityMax, and each has its price; a level beyond them (a
+        // damaged record, or a configuration that lowered its maximum) would find no price.
+        const int top = std::max(info->capacityMax, 0);
+        if (state_->capacityLevel < 0 || state_->capacityLevel > top) {
+            const int level = std::clamp(state_->capacityLevel, 0, top);
+            engine::LogError(std::string("LOADER: ") + LoadersData::STORAGE_KEY + ": loader '" + info->id +
+                                 "': capacityLevel " + std::to_string(state_->capacityLevel) +
+                                 " is outside 0.." + std::to_string(top) + ", so it is taken as " +
+                                 std::to_string(level),
+                             this);
+            state_->capacityLevel = level;
+        }
     }
 
     if (state_->isActive)

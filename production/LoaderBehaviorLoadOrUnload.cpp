@@ -9,7 +9,6 @@
 #include "production/LoaderBehaviorWalk.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace {
 int HeldItems(const CargoZone& zone) {
@@ -58,13 +57,25 @@ float LoaderBehaviorLoadOrUnload::progressNormalized() const {
     return loader.timeToLoadCargo > 0 ? timer / loader.timeToLoadCargo : 0.0f;
 }
 
+void LoaderBehaviorLoadCargo::Enter() {
+    refusedAt_.reset();
+    LoaderBehaviorLoadOrUnload::Enter();
+}
+
 void LoaderBehaviorLoadCargo::HandleOne() {
     LoaderState& state = *loader.state();
     const bool zoneHasCargo = !loader.zoneFromEmpty();
     // Checked before the pull so that a loader that is somehow full never takes items it
     // cannot hold (the step would repeat every frame and drain the zone).
-    if (zoneHasCargo && state.cargoAmount >= state.capacity)
-        throw std::logic_error("LOADER: You cannot load more cargo than your capacity. " + loader.name());
+    if (zoneHasCargo && state.cargoAmount >= state.capacity) {
+        const std::pair<int, int> now{state.capacity, state.cargoAmount};
+        if (refusedAt_ != now)
+            engine::LogError("LOADER: You cannot load more cargo than your capacity. " + loader.name(),
+                             &loader);
+        refusedAt_ = now;
+        return;
+    }
+    refusedAt_.reset();
     if (zoneHasCargo) {
         CargoZone& zone = *loader.zoneFrom;
         ChangeLoadWith(

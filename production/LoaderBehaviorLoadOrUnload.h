@@ -1,6 +1,9 @@
 #pragma once
 #include "production/LoaderBehavior.h"
 
+#include <optional>
+#include <utility>
+
 // What loading and unloading share: one item per loading time, counted down by a timer whose
 // progress is reported every frame.
 class LoaderBehaviorLoadOrUnload : public LoaderBehavior, public ILoaderBehaviorLoadOrUnload {
@@ -29,8 +32,14 @@ public:
 
     engine::Event<LoaderBehaviorLoadCargo&> OnCargoLoadedEvent;
 
+    void Enter() override;
+
 private:
     void HandleOne() override;
+
+    // The capacity and load of the last refused step: a full loader made to load fails the same way
+    // every frame until one of them changes, and says so once for each.
+    std::optional<std::pair<int, int>> refusedAt_;
 };
 
 // Puts items into the next zone, one per loading time, until the loader is empty or the zone

@@ -279,6 +279,10 @@ bool SqlitePreferenceStore::HasKey(const std::string& key) const {
     return Read(key).found;
 }
 
+bool SqlitePreferenceStore::HoldsString(const std::string& key) const {
+    return Read(key).kind == kText;
+}
+
 void SqlitePreferenceStore::WriteText(const std::string& key, const std::string& value) {
     sqlite3_stmt* statement = upsertText_.get();
     ResetOnExit reset(statement);

@@ -105,6 +105,7 @@ TEST(GameRecordsTest, WorkshopIncomeComesBackExactly) {
     auto state = std::make_shared<WorkshopState>();
     state->workshopId = "ws_sorting_prototype";
     state->incomePerPeriod = BigNumber(1851);
+    state->period = 3.0f;
     record.SaveState(state);
     EXPECT_NE(record.ToJson().find(R"("incomePerPeriod":{"value":1.8,"order":1,"exact":"1851"})"),
               std::string::npos)
@@ -303,8 +304,8 @@ TEST(GameRecordsTest, EveryMemberSurvivesAWriteAndRead) {
     for (const float f : awkward) {
         SCOPED_TRACE(f);
         LoadersData loaders;
-        auto state = Loader("l", std::numeric_limits<int>::min());
-        state->speed = f;
+        auto state = Loader("l", std::numeric_limits<int>::max());
+        state->speed = std::fabs(f) > 0 ? std::fabs(f) : 1.0f; // a speed not above 0 is refused
         state->capacity = std::numeric_limits<int>::max();
         state->stateId = "parking \"quoted\" \xc3\xa9";
         state->capacityLevel = 3;
@@ -317,18 +318,18 @@ TEST(GameRecordsTest, EveryMemberSurvivesAWriteAndRead) {
         LoadersData loaded;
         loaded.LoadFromJson(text);
         const auto back = loaded.GetState("l");
-        EXPECT_EQ(std::signbit(back->speed), std::signbit(f));
-        EXPECT_EQ(back->speed, f);
+        EXPECT_EQ(back->speed, state->speed);
+        EXPECT_EQ(std::signbit(back->currentUpgradeBlockSpeed.multipliyer), std::signbit(f));
         EXPECT_EQ(back->currentUpgradeBlockSpeed.multipliyer, f);
         EXPECT_EQ(back->capacity, std::numeric_limits<int>::max());
-        EXPECT_EQ(back->cargoAmount, std::numeric_limits<int>::min());
+        EXPECT_EQ(back->cargoAmount, std::numeric_limits<int>::max());
         EXPECT_EQ(back->stateId, state->stateId);
         loaded.isDefault = true;
         EXPECT_EQ(loaded.ToJson(), text);
     }
 }
 
-TEST(GameRecordsTest, TextOfTheWrongShapeIsRefusedAndChangesNothing) {
+TEST(GameRecordsTest, TextThatIsNotAnObjectChangesNothing) {
     struct Case {
         const char* text;
         const char* mentions;
@@ -336,14 +337,6 @@ TEST(GameRecordsTest, TextOfTheWrongShapeIsRefusedAndChangesNothing) {
     const Case cases[] = {
         {R"({"isDefault":false,"states":[{"cargoZoneId":"a","cargoAmount":2},{"cargoZ)", "not valid JSON"},
         {R"([{"cargoZoneId":"a","cargoAmount":2}])", "expected an object, found array"},
-        {R"({"states":{"cargoZoneId":"a"}})", "states: expected an array, found object"},
-        {R"({"states":[{"cargoZoneId":"a"},7]})", "states[1]: expected an object, found number"},
-        {R"({"states":[{"cargoZoneId":"a","cargoAmount":"2"}]})",
-         "states[0].cargoAmount: expected an integer"},
-        {R"({"states":[{"cargoZoneId":"a","cargoAmount":2.5}]})",
-         "states[0].cargoAmount: expected an integer"},
-        {R"({"states":[{"cargoZoneId":"a","cargoAmount":4294967296}]})", "out of range"},
-        {R"({"states":[{"cargoZoneId":null,"cargoAmount":1}]})", "states[0].cargoZoneId: expected a string"},
         {"null", "expected an object, found null"},
         {" ", "not valid JSON"},
     };
@@ -351,50 +344,203 @@ TEST(GameRecordsTest, TextOfTheWrongShapeIsRefusedAndChangesNothing) {
         SCOPED_TRACE(c.text);
         CargoZoneData zones;
         zones.GetState("kept")->cargoAmount = 9;
-        try {
-            zones.LoadFromJson(c.text);
-            ADD_FAILURE() << "accepted";
-        } catch (const GameDataFormatError& e) {
-            EXPECT_NE(std::string(e.what()).find("CARGO_ZONE_DATA"), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
-        }
+        const GameData::Reading reading = zones.Read(c.text);
+        EXPECT_TRUE(reading.unreadable);
+        ASSERT_EQ(reading.report.faults.size(), 1u);
+        EXPECT_EQ(reading.report.faults[0].rfind("CARGO_ZONE_DATA: ", 0), 0u) << reading.report.faults[0];
+        EXPECT_NE(reading.report.faults[0].find(c.mentions), std::string::npos) << reading.report.faults[0];
+        EXPECT_THROW(zones.LoadFromJson(c.text), GameDataFormatError);
         EXPECT_TRUE(zones.isDefault);
         EXPECT_EQ(zones.ToJson(), R"({"isDefault":true,"states":[{"cargoZoneId":"kept","cargoAmount":9}]})");
     }
+}
 
-    // Nested members of the other records are checked the same way.
-    const std::pair<std::function<void(const std::string&)>, const char*> nested[] = {
-        {[](const std::string& t) { BankData().LoadFromJson(t); },
-         R"({"cryptoValue":{"value":"lots","order":2}})"},
-        {[](const std::string& t) { BankData().LoadFromJson(t); },
-         R"({"cryptoValue":{"value":1.5,"order":31}})"},
-        {[](const std::string& t) { WorkshopsData().LoadFromJson(t); },
-         R"({"statesMap":[{"currentUpgradeBlockSpeed":{"multipliyer":true}}]})"},
-        {[](const std::string& t) { WorkshopsData().LoadFromJson(t); },
-         R"({"statesMap":[{"period":1e300}]})"},
-        {[](const std::string& t) { RobotsData().LoadFromJson(t); },
-         R"({"statesMap":[{"lastPosition":[1,2,3]}]})"},
-        {[](const std::string& t) { TutorialData().LoadFromJson(t); }, R"({"firstPartStep":"4"})"},
-        {[](const std::string& t) { RubbishData().LoadFromJson(t); }, R"({"rubbishCleared":false})"},
+// A member the format always had that is missing, of the wrong kind or renamed (one flipped bit) is a
+// fault naming the key and the member; everything else of the text is still read.
+TEST(GameRecordsTest, AMemberAtFaultIsNamedAndTheRestIsRead) {
+    struct Case {
+        std::function<std::unique_ptr<GameData>()> make;
+        const char* text;
+        const char* firstFault;
+        const char* read; // the record written afterwards
     };
-    for (const auto& [load, text] : nested) {
-        SCOPED_TRACE(text);
-        EXPECT_THROW(load(text), GameDataFormatError);
+    auto zones = [] { return std::make_unique<CargoZoneData>(); };
+    auto bank = [] { return std::make_unique<BankData>(); };
+    const Case cases[] = {
+        {zones, R"({"states":{"cargoZoneId":"a"}})",
+         "CARGO_ZONE_DATA: states: expected an array, found object", R"({"isDefault":false,"states":[]})"},
+        {zones, R"({"states":[{"cargoZoneId":"a","cargoAmount":2},7]})",
+         "CARGO_ZONE_DATA: states[1]: expected an object, found number",
+         R"({"isDefault":false,"states":[{"cargoZoneId":"a","cargoAmount":2}]})"},
+        {zones, R"({"states":[{"cargoZoneId":"a","cargoAmount":"2"},{"cargoZoneId":"b","cargoAmount":3}]})",
+         "CARGO_ZONE_DATA: states[0].cargoAmount: expected an integer, found string",
+         R"({"isDefault":false,"states":[{"cargoZoneId":"a","cargoAmount":0},{"cargoZoneId":"b","cargoAmount":3}]})"},
+        {zones, R"({"states":[{"cargoZoneId":"a","cargoAmount":2.5}]})",
+         "CARGO_ZONE_DATA: states[0].cargoAmount: expected an integer",
+         R"({"isDefault":false,"states":[{"cargoZoneId":"a","cargoAmount":0}]})"},
+        {zones, R"({"states":[{"cargoZoneId":"a","cargoAmount":4294967296}]})", "out of range",
+         R"({"isDefault":false,"states":[{"cargoZoneId":"a","cargoAmount":0}]})"},
+        {zones, R"({"states":[{"cargoZoneId":null,"cargoAmount":1}]})",
+         "CARGO_ZONE_DATA: states[0].cargoZoneId: expected a string",
+         R"({"isDefault":false,"states":[{"cargoZoneId":"","cargoAmount":1}]})"},
+        {zones, R"({"states":[{"cargoZoneId":"a"}]})", "CARGO_ZONE_DATA: states[0].cargoAmount: missing",
+         R"({"isDefault":false,"states":[{"cargoZoneId":"a","cargoAmount":0}]})"},
+        {zones, "{}", "CARGO_ZONE_DATA: states: missing", R"({"isDefault":false,"states":[]})"},
+        // One flipped bit in a name: the member is missing, and the stranger is not dropped unsaid.
+        {bank, R"({"isDefault":false,"cryptoValte":{"value":3.4,"order":2}})",
+         "BANK_DATA: cryptoValue: missing", R"({"isDefault":false,"cryptoValue":{"value":1.0,"order":1}})"},
+        {bank, R"({"cryptoValue":{"value":"lots","order":2}})",
+         "BANK_DATA: cryptoValue: BigNumber: member 'value'",
+         R"({"isDefault":false,"cryptoValue":{"value":1.0,"order":1}})"},
+        {bank, R"({"cryptoValue":{"value":1.5,"order":31}})",
+         "BANK_DATA: cryptoValue: BigNumber: member 'order'",
+         R"({"isDefault":false,"cryptoValue":{"value":1.0,"order":1}})"},
+        {bank, R"({"cryptoValue":{"value":1.5,"order":1,"extra":1}})", "'extra' is not one of its members",
+         R"({"isDefault":false,"cryptoValue":{"value":1.5,"order":1}})"},
+        {bank, R"({"cryptoValue":{"value":1.8,"order":1,"exact":1851}})", "member 'exact' must be a text",
+         R"({"isDefault":false,"cryptoValue":{"value":1.8,"order":1}})"},
+        {[] { return std::make_unique<TutorialData>(); }, R"({"firstPartStep":"4","secondPartStep":2})",
+         "TUTORIAL_DATA: firstPartStep: expected an integer, found string",
+         R"({"isDefault":false,"firstPartStep":0,"secondPartStep":2})"},
+        {[] { return std::make_unique<RubbishData>(); }, R"({"rubbishCleared":false})",
+         "RUBBISH_DATA: rubbishCleared: expected an integer, found boolean",
+         R"({"isDefault":false,"rubbishCleared":0})"},
+        {[] { return std::make_unique<RobotsData>(); },
+         R"({"statesMap":[{"level":2,"rubbishPerSecond":3,"isActive":true,"lastPosition":[1,2,3]}]})",
+         "ROBOTS_DATA: statesMap[0].lastPosition: expected an object, found array",
+         R"({"isDefault":false,"statesMap":[{"level":2,"rubbishPerSecond":3,"isActive":true,)"
+         R"("lastPosition":{"x":0.0,"y":0.0,"z":0.0}}]})"},
+        {[] { return std::make_unique<RobotsData>(); },
+         R"({"statesMap":[{"level":2,"rubbishPerSecond":3,"isActive":true,"lastPosition":{"x":1,"y":2}}]})",
+         "ROBOTS_DATA: statesMap[0].lastPosition.z: missing",
+         R"({"isDefault":false,"statesMap":[{"level":2,"rubbishPerSecond":3,"isActive":true,)"
+         R"("lastPosition":{"x":1.0,"y":2.0,"z":0.0}}]})"},
+        {[] { return std::make_unique<LoadersData>(); },
+         R"({"statesMap":[{"loaderId":"l","speed":1e300,"capacity":2,"cargoAmount":0,"stateId":"parking",)"
+         R"("capacityLevel":0,"levelSpeed":0,"currentUpgradeBlockSpeed":{"firstLevel":0,"lastLevel":5,)"
+         R"("multipliyer":true},"isActive":true}]})",
+         "LOADERS_DATA: statesMap[0].speed: number out of the range of a float",
+         // The speed it could not read leaves it at 0, which its rule refuses.
+         R"({"isDefault":false,"statesMap":[]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto record = c.make();
+        const GameData::Reading reading = record->Read(c.text);
+        EXPECT_FALSE(reading.unreadable);
+        ASSERT_FALSE(reading.report.faults.empty());
+        EXPECT_NE(reading.report.faults[0].find(c.firstFault), std::string::npos) << reading.report.faults[0];
+        EXPECT_TRUE(reading.report.mustKeepText());
+        EXPECT_EQ(record->ToJson(), c.read);
     }
 }
 
-TEST(GameRecordsTest, MembersLeftOutOfATextTakeTheirDefaults) {
+// Members added since (written only when needed) and the default flag may be left out without a fault.
+TEST(GameRecordsTest, MembersAddedLaterMayBeLeftOut) {
     WorkshopsData workshops;
-    workshops.LoadFromJson(R"({"statesMap":[{"workshopId":"w","levelSpeed":3,"unknownMember":[1]}]})");
+    const auto reading = workshops.Read(
+        R"({"statesMap":[{"workshopId":"w","progressNormalized":0.5,"incomePerPeriod":{"value":2.0,"order":0},)"
+        R"("period":3.0,"levelSpeed":3,"levelIncome":2,"isWorking":false,"isBuilt":true,)"
+        R"("currentUpgradeBlockSpeed":{"firstLevel":1,"lastLevel":10,"multipliyer":1.0},)"
+        R"("currentUpgradeBlockIncome":{"firstLevel":1,"lastLevel":10,"multipliyer":1.0}}]})");
+    EXPECT_TRUE(reading.report.faults.empty()) << reading.report.faults.front();
+    EXPECT_TRUE(reading.report.mends.empty());
     const auto state = workshops.GetState("w");
     EXPECT_EQ(state->levelSpeed, 3);
-    EXPECT_EQ(state->levelIncome, 0);
+    EXPECT_FALSE(state->buildStarted);
     EXPECT_FALSE(workshops.isDefault);
+}
 
-    BankData bank;
-    bank.cryptoValue = BigNumber(5);
-    bank.LoadFromJson("{}");
-    EXPECT_EQ(bank.cryptoValue, 1000);
+// Values no play can reach: each has one rule and one line naming the key, the state and the member.
+TEST(GameRecordsTest, ImpossibleValuesAreMendedOrRefusedByOneRuleEach) {
+    const std::string block = R"({"firstLevel":1,"lastLevel":10,"multipliyer":1.0})";
+    auto workshop = [&](const std::string& id, const std::string& period, int levelSpeed, int levelIncome) {
+        return R"({"workshopId":")" + id + R"(","progressNormalized":0.0,"incomePerPeriod":{"value":2.0,)" +
+               R"("order":0},"period":)" + period + R"(,"levelSpeed":)" + std::to_string(levelSpeed) +
+               R"(,"levelIncome":)" + std::to_string(levelIncome) +
+               R"(,"isWorking":false,"isBuilt":true,"currentUpgradeBlockSpeed":)" + block +
+               R"(,"currentUpgradeBlockIncome":)" + block + "}";
+    };
+    auto loader = [](const std::string& id, const std::string& speed, int capacity, int cargo,
+                     int capacityLevel, int levelSpeed) {
+        return R"({"loaderId":")" + id + R"(","speed":)" + speed + R"(,"capacity":)" +
+               std::to_string(capacity) + R"(,"cargoAmount":)" + std::to_string(cargo) +
+               R"(,"stateId":"parking","capacityLevel":)" + std::to_string(capacityLevel) +
+               R"(,"levelSpeed":)" + std::to_string(levelSpeed) +
+               R"(,"currentUpgradeBlockSpeed":{"firstLevel":0,"lastLevel":5,"multipliyer":1.0},"isActive":true})";
+    };
+    struct Case {
+        std::function<std::unique_ptr<GameData>()> make;
+        std::string text;
+        std::vector<std::string> lines;
+        bool refused;
+        std::string read;
+    };
+    auto workshops = [] { return std::make_unique<WorkshopsData>(); };
+    auto loaders = [] { return std::make_unique<LoadersData>(); };
+    const Case cases[] = {
+        {workshops,
+         R"({"statesMap":[)" + workshop("a", "0", 1, 1) + "," + workshop("b", "2.5", 1, 1) + "]}",
+         {"WORKSHOPS_DATA: workshop 'a': period 0 is not above 0, so the state is refused and starts afresh"},
+         true,
+         R"({"isDefault":false,"statesMap":[)" + workshop("b", "2.5", 1, 1) + "]}"},
+        {workshops,
+         R"({"statesMap":[)" + workshop("a", "-0.0", 1, 1) + "]}",
+         {"WORKSHOPS_DATA: workshop 'a': period -0 is not above 0, so the state is refused and starts "
+          "afresh"},
+         true,
+         R"({"isDefault":false,"statesMap":[]})"},
+        {workshops,
+         R"({"statesMap":[)" + workshop("a", "-1.5", 4, 2) + "]}",
+         {"WORKSHOPS_DATA: workshop 'a': period -1.5 is not above 0, so the state is refused and starts "
+          "afresh"},
+         true,
+         R"({"isDefault":false,"statesMap":[]})"},
+        {workshops,
+         R"({"statesMap":[)" + workshop("a", "2.0", 0, -3) + "]}",
+         {"WORKSHOPS_DATA: workshop 'a': levelSpeed 0 is below the first level 1, so it is taken as 1",
+          "WORKSHOPS_DATA: workshop 'a': levelIncome -3 is below the first level 1, so it is taken as 1"},
+         false,
+         R"({"isDefault":false,"statesMap":[)" + workshop("a", "2.0", 1, 1) + "]}"},
+        {loaders,
+         R"({"statesMap":[)" + loader("l", "0.0", 2, 0, 0, 0) + "]}",
+         {"LOADERS_DATA: loader 'l': speed 0 is not above 0, so the state is refused and starts afresh"},
+         true,
+         R"({"isDefault":false,"statesMap":[]})"},
+        {loaders,
+         R"({"statesMap":[)" + loader("l", "2.5", 0, -2, -1, -4) + "]}",
+         {"LOADERS_DATA: loader 'l': capacity 0 is below 1, so it is taken as 1",
+          "LOADERS_DATA: loader 'l': cargoAmount -2 is negative, so it is taken as 0",
+          "LOADERS_DATA: loader 'l': capacityLevel -1 is below the first level 0, so it is taken as 0",
+          "LOADERS_DATA: loader 'l': levelSpeed -4 is below the first level 0, so it is taken as 0"},
+         false,
+         R"({"isDefault":false,"statesMap":[)" + loader("l", "2.5", 1, 0, 0, 0) + "]}"},
+        {[] { return std::make_unique<CargoZoneData>(); },
+         R"({"states":[{"cargoZoneId":"z","cargoAmount":-4}]})",
+         {"CARGO_ZONE_DATA: cargo zone 'z': cargoAmount -4 is negative, so it is taken as 0"},
+         false,
+         R"({"isDefault":false,"states":[{"cargoZoneId":"z","cargoAmount":0}]})"},
+        {[] { return std::make_unique<RubbishData>(); },
+         R"({"rubbishCleared":-7})",
+         {"RUBBISH_DATA: rubbishCleared -7 is negative, so it is taken as 0"},
+         false,
+         R"({"isDefault":false,"rubbishCleared":0})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto record = c.make();
+        const GameData::Reading reading = record->Read(c.text);
+        EXPECT_TRUE(reading.report.faults.empty()) << reading.report.faults.front();
+        EXPECT_EQ(reading.report.mends, c.lines);
+        // A refused state takes progress with it, so its text must be kept; a mended value does not.
+        EXPECT_EQ(reading.report.mustKeepText(), c.refused);
+        EXPECT_EQ(record->ToJson(), c.read);
+        // What is saved now is never mended again.
+        const auto again = c.make();
+        const GameData::Reading second = again->Read(record->ToJson());
+        EXPECT_TRUE(second.report.mends.empty());
+        EXPECT_FALSE(second.report.mustKeepText());
+    }
 }
 
 // One record of each kind holding what the game can put in it (a build waiting, an empty robot slot,
@@ -464,10 +610,11 @@ TEST(GameRecordsTest, StoredTextsOfEveryRecordAreWrittenAndReadBackByteForByte) 
     }
 }
 
-// Whatever a state holds, the text the game writes for it is one it reads back, and reading it and
-// writing again gives the same text: not-a-number and the infinities (a workshop whose period became 0
-// divides by it) would otherwise be written as null, which the reader refuses, losing the whole record
-// at the next launch. Many random states, with the awkward floats, ints and bytes mixed in.
+// Whatever a state holds, the text the game writes for it is one it reads without a fault: not-a-number
+// and the infinities (a workshop whose period became 0 divides by it) would otherwise be written as null,
+// which the reader refuses, losing the whole record at the next launch. The rules may mend or refuse
+// impossible values once; what is written after that reads back without a word and writes again the
+// same. Many random states, with the awkward floats, ints and bytes mixed in.
 TEST(GameRecordsTest, EveryWrittenTextReadsBackAndWritesAgainTheSame) {
     std::mt19937 random(20261224);
     const float specials[] = {0.0f,
@@ -518,9 +665,14 @@ TEST(GameRecordsTest, EveryWrittenTextReadsBackAndWritesAgainTheSame) {
             const std::string text = written[k]->ToJson();
             SCOPED_TRACE(text);
             const auto back = fresh[k]();
-            ASSERT_NO_THROW(back->LoadFromJson(text));
-            back->isDefault = written[k]->isDefault;
-            EXPECT_EQ(back->ToJson(), text);
+            const GameData::Reading first = back->Read(text);
+            ASSERT_TRUE(first.report.faults.empty()) << first.report.faults.front();
+            const std::string mended = back->ToJson();
+            const auto again = fresh[k]();
+            const GameData::Reading second = again->Read(mended);
+            EXPECT_TRUE(second.report.faults.empty());
+            EXPECT_TRUE(second.report.mends.empty()) << second.report.mends.front();
+            EXPECT_EQ(again->ToJson(), mended);
         }
     }
 }

@@ -31,11 +31,15 @@ void Populate(GameStorage& storage) {
     for (int i = static_cast<int>(storage.workshopsData.statesMap.size()); i < kWorkshops; ++i) {
         auto state = std::make_shared<WorkshopState>();
         state->workshopId = "ws_" + std::to_string(i);
+        state->period = 3.0f;
+        state->levelSpeed = state->levelIncome = 1;
         storage.workshopsData.statesMap.push_back(state);
     }
     for (int i = static_cast<int>(storage.loadersData.statesMap.size()); i < kLoaders; ++i) {
         auto state = std::make_shared<LoaderState>();
         state->loaderId = "loader_" + std::to_string(i);
+        state->speed = 2.5f;
+        state->capacity = 1;
         storage.loadersData.statesMap.push_back(state);
     }
     while (storage.robotsData.statesMap->size() < kRobots)

@@ -163,39 +163,54 @@ TEST(GameStorageTest, ARestartRestoresEveryRecord) {
     }
 }
 
-TEST(GameStorageTest, UnreadableTextStartsItsRecordAfreshAndIsKeptBesideIt) {
+// A text not read whole gives its record what could be read of it (the defaults when nothing could),
+// one error line naming the key and the member, and is kept beside it by the next save.
+TEST(GameStorageTest, TextNotReadWholeIsReadAsFarAsItGoesAndKeptBesideIt) {
     struct Case {
-        const char* kind;
         const char* key;
         const char* text;
+        const char* mentions;
+        const char* read; // null: the record's defaults
     };
     const Case cases[] = {
-        {"truncated", "BANK_DATA", R"({"isDefault":false,"cryptoValue":{"value":3.4,"or)"},
-        {"truncated", "WORKSHOPS_DATA", R"({"isDefault":false,"statesMap":[{"workshopId":"ws)"},
-        {"wrong shape", "LOADERS_DATA", R"(["loader_0","loader_1"])"},
-        {"wrong shape", "ROBOTS_DATA", R"({"isDefault":false,"statesMap":{"level":2}})"},
-        {"wrong kind", "TUTORIAL_DATA", R"({"isDefault":false,"firstPartStep":"four","secondPartStep":0})"},
-        {"wrong kind", "CARGO_ZONE_DATA", R"({"states":[{"cargoZoneId":"zone_in","cargoAmount":1.5}]})"},
-        {"wrong kind", "RUBBISH_DATA", R"({"rubbishCleared":99999999999})"},
+        {"BANK_DATA", R"({"isDefault":false,"cryptoValue":{"value":3.4,"or)", "not valid JSON", nullptr},
+        {"WORKSHOPS_DATA", R"({"isDefault":false,"statesMap":[{"workshopId":"ws)", "not valid JSON", nullptr},
+        {"LOADERS_DATA", R"(["loader_0","loader_1"])", "expected an object, found array", nullptr},
+        {"ROBOTS_DATA", R"({"isDefault":false,"statesMap":{"level":2}})", "statesMap: expected an array",
+         R"({"isDefault":false,"statesMap":[]})"},
+        {"TUTORIAL_DATA", R"({"isDefault":false,"firstPartStep":"four","secondPartStep":3})",
+         "firstPartStep: expected an integer", R"({"isDefault":false,"firstPartStep":0,"secondPartStep":3})"},
+        {"CARGO_ZONE_DATA",
+         R"({"states":[{"cargoZoneId":"zone_in","cargoAmount":1.5},{"cargoZoneId":"b",)"
+         R"("cargoAmount":2}]})",
+         "states[0].cargoAmount: expected an integer",
+         R"({"isDefault":false,"states":[{"cargoZoneId":"zone_in","cargoAmount":0},{"cargoZoneId":"b",)"
+         R"("cargoAmount":2}]})"},
+        {"RUBBISH_DATA", R"({"rubbishCleared":99999999999})", "rubbishCleared: integer out of range",
+         R"({"isDefault":false,"rubbishCleared":0})"},
+        // One flipped bit in a member name used to reset the crypto and lose the text at the next save.
+        {"BANK_DATA", R"({"isDefault":false,"cryptoValte":{"value":3.4,"order":2}})",
+         "cryptoValue: missing; and 1 more", R"({"isDefault":false,"cryptoValue":{"value":1.0,"order":1}})"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.kind) + " " + c.key);
+        SCOPED_TRACE(std::string(c.key) + " " + c.text);
         RecordingStore store;
         store.inner.SetString(c.key, c.text);
         // Another record's good text is still taken.
         const bool tutorialBroken = std::string(c.key) == "TUTORIAL_DATA";
         const char* goodKey = tutorialBroken ? "RUBBISH_DATA" : "TUTORIAL_DATA";
-        store.inner.SetString(goodKey, tutorialBroken ? R"({"rubbishCleared":6})" : R"({"firstPartStep":6})");
+        store.inner.SetString(goodKey, tutorialBroken ? R"({"rubbishCleared":6})"
+                                                      : R"({"firstPartStep":6,"secondPartStep":0})");
 
         engine::CapturingLogSink log;
         GameStorage storage(store);
         ASSERT_EQ(log.Errors().size(), 1u);
         EXPECT_NE(log.Errors()[0].find(c.key), std::string::npos) << log.Errors()[0];
+        EXPECT_NE(log.Errors()[0].find(c.mentions), std::string::npos) << log.Errors()[0];
         EXPECT_NE(log.Errors()[0].find(std::string(c.key) + "_BACKUP"), std::string::npos);
         EXPECT_EQ(tutorialBroken ? storage.rubbishData.rubbishCleared : storage.tutorialData.firstPartStep,
                   6);
 
-        // Defaults for the broken record only.
         engine::MemoryPreferenceStore empty;
         const GameStorage fresh(empty);
         const std::pair<const GameData*, const GameData*> records[] = {
@@ -205,7 +220,7 @@ TEST(GameStorageTest, UnreadableTextStartsItsRecordAfreshAndIsKeptBesideIt) {
             {&storage.rubbishData, &fresh.rubbishData}};
         for (const auto& [loaded, defaults] : records) {
             if (loaded->dataKey() == c.key) {
-                EXPECT_EQ(loaded->ToJson(), defaults->ToJson());
+                EXPECT_EQ(loaded->ToJson(), c.read ? std::string(c.read) : defaults->ToJson());
             }
         }
 
@@ -222,6 +237,57 @@ TEST(GameStorageTest, UnreadableTextStartsItsRecordAfreshAndIsKeptBesideIt) {
         storage.Save();
         EXPECT_EQ(store.BatchKeys(1), kKeysInOrder);
     }
+}
+
+// A number under a record key is not a text the game wrote: like unreadable text it is kept, with one
+// line, instead of silently reading as the defaults and being overwritten.
+TEST(GameStorageTest, ANumberUnderARecordKeyIsKeptAsText) {
+    engine::MemoryPreferenceStore store;
+    store.SetInt("RUBBISH_DATA", 42);
+    store.SetString("TUTORIAL_DATA", ""); // an empty text is a record never written: defaults, no word
+    engine::CapturingLogSink log;
+    GameStorage storage(store);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("RUBBISH_DATA holds a number (42)"), std::string::npos) << log.Errors()[0];
+    EXPECT_NE(log.Errors()[0].find("RUBBISH_DATA_BACKUP"), std::string::npos) << log.Errors()[0];
+    EXPECT_EQ(storage.rubbishData.rubbishCleared, 0);
+    storage.Save();
+    EXPECT_EQ(store.GetString("RUBBISH_DATA_BACKUP"), "42");
+    EXPECT_EQ(store.GetString("RUBBISH_DATA"), R"({"isDefault":true,"rubbishCleared":0})");
+}
+
+// Each impossible value is logged once, on its own line; a mended value needs no copy of the text, a
+// refused state (its progress is gone from the record) does.
+TEST(GameStorageTest, ImpossibleValuesAreLoggedOnceAndOnlyARefusedStateKeepsTheText) {
+    engine::MemoryPreferenceStore store;
+    store.SetString("CARGO_ZONE_DATA", R"({"states":[{"cargoZoneId":"z","cargoAmount":-3}]})");
+    const std::string workshops =
+        R"({"statesMap":[{"workshopId":"w","progressNormalized":0.0,"incomePerPeriod":{"value":2.0,"order":0},)"
+        R"("period":-0.0,"levelSpeed":1,"levelIncome":1,"isWorking":false,"isBuilt":true,)"
+        R"("currentUpgradeBlockSpeed":{"firstLevel":1,"lastLevel":10,"multipliyer":1.0},)"
+        R"("currentUpgradeBlockIncome":{"firstLevel":1,"lastLevel":10,"multipliyer":1.0}}]})";
+    store.SetString("WORKSHOPS_DATA", workshops);
+    engine::CapturingLogSink log;
+    {
+        GameStorage storage(store);
+        EXPECT_EQ(
+            log.Errors(),
+            (std::vector<std::string>{
+                "GAME STORAGE: WORKSHOPS_DATA: workshop 'w': period -0 is not above 0, so the state is "
+                "refused and starts afresh",
+                "GAME STORAGE: the text under WORKSHOPS_DATA held a state that was refused; the text is kept "
+                "under WORKSHOPS_DATA_BACKUP",
+                "GAME STORAGE: CARGO_ZONE_DATA: cargo zone 'z': cargoAmount -3 is negative, so it is taken "
+                "as "
+                "0"}));
+        EXPECT_TRUE(storage.workshopsData.statesMap.empty());
+        storage.Save();
+    }
+    EXPECT_EQ(store.GetString("WORKSHOPS_DATA_BACKUP"), workshops);
+    EXPECT_FALSE(store.HasKey("CARGO_ZONE_DATA_BACKUP"));
+    log.Clear();
+    const GameStorage next(store);
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
 TEST(GameStorageTest, AnEarlierBackupIsNeverOverwrittenByADifferentText) {

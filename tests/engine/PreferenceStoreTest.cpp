@@ -130,6 +130,13 @@ TYPED_TEST(PreferenceStoreContract, KeyHoldsTheTypeWrittenLast) {
 
     store.SetInt("zero", 0);
     EXPECT_TRUE(store.HasKey("zero"));
+
+    // The kind itself, which the readers above cannot tell for an empty text and an int 0.
+    store.SetString("empty", "");
+    EXPECT_TRUE(store.HoldsString("empty"));
+    EXPECT_TRUE(store.HoldsString("k"));
+    EXPECT_FALSE(store.HoldsString("zero"));
+    EXPECT_FALSE(store.HoldsString("absent"));
 }
 
 TYPED_TEST(PreferenceStoreContract, DeleteRemovesOnlyThatKey) {

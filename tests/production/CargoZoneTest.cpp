@@ -305,15 +305,16 @@ TEST_F(CargoZoneTest, SavedCountLargerThanTheZoneKeepsWhatFits) {
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(lookups, 1) << "the correction reuses the state it looked up";
 
-    // A corrupt negative count restores nothing and is set right too.
+    // A corrupt negative count is read as 0, so it restores nothing, and the next save writes 0.
     SaveAmounts({{"Small", -2}});
     NewWorld();
     saves = 0;
     AddManager();
     CargoZone& negative = AddZone("Small", 3, true);
     EXPECT_TRUE(negative.isEmpty());
-    EXPECT_EQ(SavedAmount("Small"), 0);
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(saves, 0);
+    negative.PushCargo();
+    EXPECT_EQ(SavedAmount("Small"), 1);
 }
 
 TEST_F(CargoZoneTest, PolygonKeepsItsZoneFullWhileSomethingPulls) {

@@ -135,6 +135,20 @@ protected:
         return loader;
     }
 
+    // A new launch over the same store, with the zones made again (empty of items).
+    void Relaunch() {
+        world.reset();
+        Bank::ResetInstance();
+        world = std::make_unique<engine::World>();
+        world->CreateObject("GameManager").AddComponent<GameManager>();
+        crate = &world->CreateTemplateObject("Crate");
+        crate->AddComponent<Cargo>();
+        world->RegisterTemplate("Crate", *crate);
+        from = &AddZone("From", 5);
+        to = &AddZone("To", 5);
+        trace.clear();
+    }
+
     void Fill(CargoZone& zone, int count) {
         for (int i = 0; i < count; ++i)
             zone.PushCargo();
@@ -288,22 +302,33 @@ TEST_F(LoaderTest, StaysParkedUntilThereIsCargoAndRestartsParkedWithItsLoad) {
     // loses the item nor finds it twice; a new launch takes it up parked and goes to unload it.
     EXPECT_EQ(SavedZone("From"), 0);
     EXPECT_EQ(SavedLoader()["cargoAmount"], 1);
-    world.reset();
-    Bank::ResetInstance();
-    world = std::make_unique<engine::World>();
-    world->CreateObject("GameManager").AddComponent<GameManager>();
-    crate = &world->CreateTemplateObject("Crate");
-    crate->AddComponent<Cargo>();
-    world->RegisterTemplate("Crate", *crate);
-    from = &AddZone("From", 5);
-    to = &AddZone("To", 5);
-    trace.clear();
+    Relaunch();
     Loader& again = AddLoader();
     EXPECT_EQ(again.state()->cargoAmount, 1);
     EXPECT_EQ(again.state()->capacity, 1) << "the saved capacity, not the changed configuration";
     Run(1);
     EXPECT_EQ(trace, (std::vector<std::string>{"parking", "walk_from_parking"}));
     EXPECT_TRUE(again.GetBehavior<LoaderBehaviorWalkFromParking>()->movingToUnload);
+}
+
+// Capacity levels have a price each up to capacityMax; a saved level beyond them (or below 0) is taken as
+// the nearest one, once, with a line, so that the upgrade popup finds a price.
+TEST_F(LoaderTest, ASavedCapacityLevelOutsideItsPricesIsTakenAsTheNearestOne) {
+    info->capacityMax = 3;
+    info->capacityLevelPrices = {BigNumber(10), BigNumber(20), BigNumber(30), BigNumber(40)};
+    world.reset(); // before the text is stored: nothing may write over it
+    store->SetString(LoadersData::STORAGE_KEY,
+                     R"({"statesMap":[{"loaderId":"loader_1","speed":2.5,"capacity":3,"cargoAmount":0,)"
+                     R"("stateId":"parking","capacityLevel":7,"levelSpeed":0,"currentUpgradeBlockSpeed":)"
+                     R"({"firstLevel":0,"lastLevel":3,"multipliyer":2.0},"isActive":true}]})");
+    Relaunch();
+    engine::CapturingLogSink log;
+    Loader& loader = AddLoader();
+    EXPECT_EQ(loader.state()->capacityLevel, 3);
+    EXPECT_EQ(log.Errors(),
+              std::vector<std::string>{"LOADER: LOADERS_DATA: loader 'loader_1': capacityLevel 7 is "
+                                       "outside 0..3, so it is taken as 3"});
+    EXPECT_EQ(info->GetPriceOfCapacity(loader.state()->capacityLevel), 40);
 }
 
 TEST_F(LoaderTest, StartResumesExactlyWhereStopHeldIt) {
@@ -458,11 +483,16 @@ TEST_F(LoaderTest, AFullLoaderMadeToLoadTakesNothingAndSaysSo) {
     RunUntil(loader, "walk_from_prev_zone"); // carries its one item
     loader.SetBehavior<LoaderBehaviorLoadCargo>();
     engine::CapturingLogSink log;
+    const std::string refusal = "LOADER: You cannot load more cargo than your capacity. Loader";
     Run(30);
-    EXPECT_EQ(log.Count("LOADER: You cannot load more cargo than your capacity. Loader"), 30u - 8u + 1u)
-        << "every frame from the one that empties its 8-frame timer";
+    EXPECT_EQ(log.Count(refusal), 1u) << "refused every frame from the 8th, said once";
     EXPECT_EQ(Held(*from), 2) << "the refused steps take nothing from the zone";
     EXPECT_EQ(loader.state()->cargoAmount, 1);
+    // Another load is another state: said once more.
+    loader.state()->cargoAmount = 2;
+    Run(10);
+    EXPECT_EQ(log.Count(refusal), 2u);
+    EXPECT_EQ(Held(*from), 2);
 }
 
 TEST_F(LoaderTest, AnInactiveLoaderStandsStillUntilClicked) {
