@@ -41,6 +41,8 @@ class CameraSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Platform::SetPreferences(&store);
+        // A player past the tutorial: its panels would cover the map and the button.
+        store.SetString("TUTORIAL_DATA", R"({"firstPartStep":13,"secondPartStep":3})");
         engine::Random::Seed(7);
         Bank::ResetInstance();
         ProductionHooks::Reset();

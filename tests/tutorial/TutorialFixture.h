@@ -21,6 +21,7 @@
 #include "tutorial/TutorialInterface.h"
 #include "tutorial/TutorialPipeline.h"
 #include "tutorial/TutorialStepInfo.h"
+#include "tutorial/TutorialTypes.h"
 #include "tutorial/UITutorialFakeAction.h"
 #include "tutorial/UITutorialHint.h"
 
@@ -57,7 +58,7 @@ protected:
 
     void TearDown() override {
         world.reset();
-        TutorialInterface::Reset();
+        InstallTutorialInterface();
         Bank::ResetInstance();
         ProductionHooks::Reset();
         engine::Platform::SetPreferences(nullptr);
