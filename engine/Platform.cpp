@@ -86,6 +86,10 @@ bool IsWebAddress(const std::string& url) {
 }
 } // namespace
 
+bool Platform::IsOpenableURL(const std::string& url) {
+    return IsWebAddress(url);
+}
+
 bool Platform::OpenURL(const std::string& url) {
     if (!IsWebAddress(url)) {
         LogError("refused to open a non-web address");

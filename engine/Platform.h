@@ -26,6 +26,8 @@ public:
     // opened, and none holding blanks, control characters or user information; returns false for
     // anything else.
     static bool OpenURL(const std::string& url);
+    // The rule OpenURL applies, for data that holds an address to be opened later.
+    static bool IsOpenableURL(const std::string& url);
     // Where OpenURL hands addresses (the runner logs them; the browser opens a tab).
     using UrlOpener = void (*)(const std::string&);
     static void SetUrlOpener(UrlOpener opener);

@@ -2,6 +2,12 @@
 
 #include "engine/Reflection.h"
 #include "engine/SceneObject.h"
+#include "engine/ui/Text.h"
+
+void UIWidgetBuildPrice::UpdatePrice(const std::string& price) {
+    if (engine::Text* text = textPrice.get())
+        text->text = price;
+}
 
 void UIWidgetBuildPrice::Show() {
     sceneObject().SetActive(true);

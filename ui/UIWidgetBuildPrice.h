@@ -1,16 +1,20 @@
 #pragma once
 #include "engine/Component.h"
+#include "engine/Ref.h"
 #include "engine/ReflectFwd.h"
 
 #include <string>
 
-// The build price shown over an unbuilt workshop. Holds the label's text until the interface
-// controls exist; shown and hidden through its scene object.
+namespace engine {
+class Text;
+} // namespace engine
+
+// The build price shown over an unbuilt workshop; shown and hidden through its scene object.
 class UIWidgetBuildPrice : public engine::Component {
 public:
-    std::string textPrice;
+    engine::Ref<engine::Text> textPrice;
 
-    void UpdatePrice(const std::string& price) { textPrice = price; }
+    void UpdatePrice(const std::string& price);
     void Show();
     void Hide();
 

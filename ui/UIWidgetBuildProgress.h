@@ -1,15 +1,18 @@
 #pragma once
 #include "engine/Component.h"
+#include "engine/Ref.h"
 #include "engine/ReflectFwd.h"
 
-#include <string>
+namespace engine {
+class Image;
+class Text;
+} // namespace engine
 
-// The construction progress over a workshop: a fill share and the whole seconds left. Holds the
-// values itself until the interface controls exist.
+// The construction progress over a workshop: a filled bar and the whole seconds left.
 class UIWidgetBuildProgress : public engine::Component {
 public:
-    float fillAmount = 0;
-    std::string textSecondsRemaining;
+    engine::Ref<engine::Image> fillImage;
+    engine::Ref<engine::Text> textSecondsRemaining;
 
     void UpdateProgress(float value, int secondsRemaining);
 

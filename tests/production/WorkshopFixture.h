@@ -14,6 +14,8 @@
 #include "engine/SceneObject.h"
 #include "engine/TemplateRef.h"
 #include "engine/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "production/Cargo.h"
 #include "production/CargoSlot.h"
 #include "production/CargoZone.h"
@@ -199,9 +201,17 @@ protected:
         engine::SceneObject& root = world->CreateObject("Workshop");
         loaderObject = &world->CreateObject("Loader", &root.transform());
         engine::SceneObject& price = world->CreateObject("BuildPrice", &root.transform());
-        priceWidget = &price.AddComponent<UIWidgetBuildPrice>();
+        engine::Text& priceText = price.AddComponent<engine::Text>();
+        priceWidget = &price.AddComponentWith<UIWidgetBuildPrice>(
+            [&](UIWidgetBuildPrice& w) { w.textPrice = &priceText; });
         engine::SceneObject& progress = world->CreateObject("BuildProgress", &root.transform());
-        progressWidget = &progress.AddComponent<UIWidgetBuildProgress>();
+        engine::Image& fill = progress.AddComponent<engine::Image>();
+        engine::Text& seconds =
+            world->CreateObject("Seconds", &progress.transform()).AddComponent<engine::Text>();
+        progressWidget = &progress.AddComponentWith<UIWidgetBuildProgress>([&](UIWidgetBuildProgress& w) {
+            w.fillImage = &fill;
+            w.textSecondsRemaining = &seconds;
+        });
         progress.SetActive(false);
         buildVisualization = &world->CreateObject("BuildVisualization", &root.transform());
         buildVisualization->SetActive(false);

@@ -138,7 +138,7 @@ TEST_F(WorkshopTest, BuildCountsDownAndEndsOnTheFrameThatFindsTheTimeUp) {
     Record();
     EXPECT_TRUE(workshop->IsReadyToBuild());
     EXPECT_TRUE(priceWidget->sceneObject().activeSelf());
-    EXPECT_EQ(priceWidget->textPrice, BigNumber(500).ToString());
+    EXPECT_EQ(priceWidget->textPrice->text, BigNumber(500).ToString());
     EXPECT_FALSE(loaderObject->activeSelf());
 
     world->Step(0.25f);
@@ -154,17 +154,17 @@ TEST_F(WorkshopTest, BuildCountsDownAndEndsOnTheFrameThatFindsTheTimeUp) {
     EXPECT_EQ(Crypto(), BigNumber(500));
 
     // 0.25 s per frame; the first share was taken when the build started.
-    std::vector<std::string> shown{progressWidget->textSecondsRemaining};
+    std::vector<std::string> shown{progressWidget->textSecondsRemaining->text};
     for (int frame = 0; frame < 19; ++frame) {
         world->Step(0.25f);
         if (frame == 8) { // 2.5 s left rounds to even
-            EXPECT_EQ(progressWidget->textSecondsRemaining, "2");
+            EXPECT_EQ(progressWidget->textSecondsRemaining->text, "2");
         }
-        if (shown.back() != progressWidget->textSecondsRemaining)
-            shown.push_back(progressWidget->textSecondsRemaining);
+        if (shown.back() != progressWidget->textSecondsRemaining->text)
+            shown.push_back(progressWidget->textSecondsRemaining->text);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
-    EXPECT_FLOAT_EQ(progressWidget->fillAmount, 1.0f);
+    EXPECT_FLOAT_EQ(progressWidget->fillImage->fillAmount(), 1.0f);
     EXPECT_EQ(BehaviorName(workshop->myBehavior()), "building");
     EXPECT_TRUE(buildVisualization->activeSelf());
     EXPECT_EQ(built, 0);
@@ -384,7 +384,7 @@ TEST_F(WorkshopTest, PaidBuildSurvivesARestartWithoutASecondCharge) {
     EXPECT_FALSE(workshop->IsReadyToBuild());
     EXPECT_FALSE(priceWidget->sceneObject().activeSelf());
     EXPECT_TRUE(progressWidget->sceneObject().activeSelf());
-    EXPECT_EQ(progressWidget->textSecondsRemaining, "3");
+    EXPECT_EQ(progressWidget->textSecondsRemaining->text, "3");
     workshop->StartBuilding();
     EXPECT_EQ(Crypto(), BigNumber(501));
 
@@ -421,7 +421,7 @@ TEST_F(WorkshopTest, BuildHiddenMidwayCarriesOnWhenShownAgain) {
         world->Step(1);
     EXPECT_FALSE(workshop->state()->isBuilt);
     workshop->sceneObject().SetActive(true);
-    EXPECT_EQ(progressWidget->textSecondsRemaining,
+    EXPECT_EQ(progressWidget->textSecondsRemaining->text,
               "2"); // 3 s counted: the 2 s before, plus the last frame's time on resuming
     world->Step(1);
     world->Step(1);
@@ -436,9 +436,9 @@ TEST_F(WorkshopTest, LongLastBuildFrameShowsNoNegativeSecondsLeft) {
     MakeBuilderWorkshop();
     world->Step(1);
     workshop->StartBuilding();
-    EXPECT_EQ(progressWidget->textSecondsRemaining, "4");
+    EXPECT_EQ(progressWidget->textSecondsRemaining->text, "4");
     world->Step(6); // 7 s counted of 5
-    EXPECT_EQ(progressWidget->textSecondsRemaining, "0");
+    EXPECT_EQ(progressWidget->textSecondsRemaining->text, "0");
     world->Step(1);
     EXPECT_TRUE(workshop->state()->isBuilt);
 }

@@ -1,0 +1,29 @@
+#include "ui/UI.h"
+
+#include "engine/Reflection.h"
+#include "ui/UIPopupBuild.h"
+#include "ui/UIPopupManagers.h"
+#include "ui/UIPopupSettings.h"
+#include "ui/UIPopupShop.h"
+#include "ui/UIPopupUpgrades.h"
+#include "ui/UIScreenGameplay.h"
+
+void UI::Reflect(engine::FieldList<UI>& f) {
+    f.Add("screenGameplay", &UI::screenGameplay)
+        .Add("popupBuild", &UI::popupBuild)
+        .Add("popupUpgrades", &UI::popupUpgrades)
+        .Add("popupSettings", &UI::popupSettings)
+        .Add("popupManagers", &UI::popupManagers)
+        .Add("popupShop", &UI::popupShop);
+}
+
+UI::~UI() {
+    if (instance.raw() == this)
+        instance.reset();
+}
+
+void UI::Awake() {
+    instance = this;
+    if (UIPopupUpgrades* upgrades = popupUpgrades.get())
+        upgrades->Hide();
+}
