@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -136,6 +136,8 @@ TEST_F(ProductionRestartTest, ARestartAfterAnyFrameKeepsEveryItemAndEveryCoin) {
     // Grants the size of the development cheat's, growing with the restart's frame so that the runs
     // cover a thousand to far beyond 10^15, with amounts whose short saved pair is not exact.
     BigNumber grant(1851);
+    // How many restarts found each loader carrying and each workshop holding an item.
+    std::vector<int> caught(LOADERS.size() + WORKSHOPS.size(), 0);
     for (int restartAt = 1; restartAt <= frames; ++restartAt, grant *= 1.25) {
         SCOPED_TRACE("restart after frame " + std::to_string(restartAt));
         FirstLaunch();
@@ -146,6 +148,8 @@ TEST_F(ProductionRestartTest, ARestartAfterAnyFrameKeepsEveryItemAndEveryCoin) {
         world->Step(FRAME);
         const std::vector<int> before = Places();
         const BigNumber crypto = Crypto();
+        for (std::size_t i = 0; i < caught.size(); ++i)
+            caught[i] += before[ZONES.size() + i] > 0;
 
         Launch();
         ASSERT_EQ(Places(), before);
@@ -162,6 +166,8 @@ TEST_F(ProductionRestartTest, ARestartAfterAnyFrameKeepsEveryItemAndEveryCoin) {
         ASSERT_EQ(Crypto(), start + grant + earned) << "each product paid once";
     }
     EXPECT_GT(grant, BigNumber("1000000000000000"));
+    for (std::size_t i = 0; i < caught.size(); ++i)
+        EXPECT_GT(caught[i], 10) << "place " << i << " was rarely in use at a restart";
 }
 
 } // namespace
