@@ -58,7 +58,8 @@ TEST_F(UpgradePopupTest, PricesOfEachLevelInThePopupsFormat) {
     auto& line = Get<UIWidgetUpgradeLine>(std::string(kUpgrades) + "/Panel/Speed");
     for (const Case& c : cases) {
         line.Setup(UpgradableProperty(w(), UpgradeKind::Speed, {}, c.level, 0.0f));
-        EXPECT_EQ(line.upgradableProperty()->priceToUpgrade().ToString(BigNumber::FORMAT_FULL), c.exact) << c.level;
+        EXPECT_EQ(line.upgradableProperty()->priceToUpgrade().ToString(BigNumber::FORMAT_FULL), c.exact)
+            << c.level;
         EXPECT_EQ(TextOf(Line("Speed", "Buy/Price")), c.shown) << c.level;
     }
     const UpgradableProperty loaderSpeed(l(), UpgradeKind::Speed, {}, 0, 0.0f);
@@ -235,7 +236,8 @@ TEST_F(UpgradePopupTest, EditedSavesShowAFullBarAShortPeriodAndAMaxedCapacityWit
 
     // A level past the end of the price list, however it comes, is maxed rather than a throw.
     int upgrades = 0;
-    const UpgradableProperty past(l(), UpgradeKind::Capacity, [&] { ++upgrades; }, 5, 1.0f);
+    const UpgradableProperty past(
+        l(), UpgradeKind::Capacity, [&] { ++upgrades; }, 5, 1.0f);
     EXPECT_TRUE(past.isMaxed());
     past.Upgrade();
     EXPECT_EQ(upgrades, 0);
