@@ -103,10 +103,12 @@ void WorkshopBehaviorWork::Update() {
     Kelvane::Utils::PoolMono<ICargo>* pool = unloading.poolCargo();
     if (!pool)
         throw std::logic_error("Cargo Zone (" + unloading.sceneObject().name() + ") has no pool");
+    // Taken before paying: a zone that cannot give a product (no cargo templates) must not be paid
+    // for again on every frame that retries.
+    ICargo& product = pool->GetFreeElement();
     engine::Log("HANDLE unload", &workshop.sceneObject());
     Bank::instance().AddCrypto(state.incomePerPeriod);
     workshop.SendIncomeHandledEvent();
-    ICargo& product = pool->GetFreeElement();
     // Cleared before the push, whose write then stores the product and the emptied workshop together.
     state.cargoInProcess = false;
     unloading.PushCargo(product);

@@ -130,6 +130,28 @@ TEST_F(WorkshopTest, FullUnloadingZoneHoldsTheProductBackWithoutPaying) {
     EXPECT_EQ(Crypto(), BigNumber(1010));
 }
 
+// An output zone without cargo templates has no product to give: the finished cycle waits, saying
+// why, and is not paid on each frame that tries again.
+TEST_F(WorkshopTest, AnOutputZoneWithoutProductsIsNeverPaidFor) {
+    MakeBuilderWorkshop();
+    engine::SceneObject& zoneObject = world->CreateObject("Bare");
+    engine::SceneObject& slot = world->CreateObject("Slot", &zoneObject.transform());
+    CargoZone& bare = zoneObject.AddComponentWith<CargoZone>([&](CargoZone& z) {
+        z._id = "bare";
+        z.saveState = false;
+        z.slots = {engine::Ref<CargoSlot>(&slot.AddComponent<CargoSlot>())};
+    });
+    workshop->unloadingZone = &bare;
+    loadingZone->PushCargo();
+    engine::CapturingLogSink log;
+    for (int i = 0; i < 14; ++i) // the 4-second cycle and a few retries
+        world->Step(0.5f);
+    EXPECT_EQ(Crypto(), BigNumber(1000));
+    EXPECT_GE(log.Errors().size(), 3u);
+    EXPECT_EQ(log.Count("HANDLE unload"), 0u);
+    EXPECT_TRUE(workshop->state()->cargoInProcess) << "the item stays in process";
+}
+
 TEST_F(WorkshopTest, BuildCountsDownAndEndsOnTheFrameThatFindsTheTimeUp) {
     info->isBuildedByDefault = false;
     int built = 0;
