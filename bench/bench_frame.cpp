@@ -8,6 +8,7 @@
 #include "engine/AssetLibrary.h"
 #include "engine/Collider.h"
 #include "engine/Component.h"
+#include "engine/InputSource.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/NavMesh.h"
@@ -17,6 +18,12 @@
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
+#include "engine/draw/DrawListBuilder.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,15 +129,27 @@ constexpr float kFrame = 1.0f / 60.0f;
 // Steps `world` through the timed frames, counting allocations around each frame only, so
 // that the benchmark library's own bookkeeping (which allocates now and then between batches)
 // is not charged to the frame.
-void TimeFrames(benchmark::State& state, engine::World& world, std::uint64_t setupAllocations) {
+// With `draw`, each frame also builds its draw list through the main camera, as a screen would.
+void TimeFrames(benchmark::State& state, engine::World& world, std::uint64_t setupAllocations,
+                bool draw = false) {
     // Shows that the counter sees allocations at all: building a scene makes thousands.
     state.counters["setup_allocs"] = static_cast<double>(setupAllocations);
+    engine::DrawListBuilder builder;
+    engine::DrawList list;
+    const auto frame = [&] {
+        world.Step(kFrame);
+        if (draw)
+            builder.Build(world, engine::DrawListBuilder::MainView(world, {1080, 1920}), list);
+    };
+    for (int i = 0; i < 600; ++i) // the draw list's buffers and texts grown
+        frame();
     std::uint64_t allocations = 0;
     for (auto _ : state) {
         const std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
-        world.Step(kFrame);
+        frame();
         allocations += gAllocations.load(std::memory_order_relaxed) - before;
     }
+    state.counters["drawn"] = static_cast<double>(list.size());
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["allocs_per_frame"] =
@@ -163,7 +182,8 @@ public:
     void Write(engine::LogLevel, std::string_view, const engine::Object*) override {}
 };
 
-// The game's own content, ten seconds into play (workshops working, loaders hauling, saves).
+// The game's own content, ten seconds into play (workshops working, loaders hauling, saves); with
+// the argument 1, each frame's draw list is built too.
 void BM_FrameDefaultScene(benchmark::State& state) {
     NullSink sink;
     engine::LogSink* previousSink = engine::SetLogSink(&sink);
@@ -179,7 +199,7 @@ void BM_FrameDefaultScene(benchmark::State& state) {
         engine::SceneLoader::LoadFile(world, assets, scene);
         for (int i = 0; i < 600; ++i)
             world.Step(kFrame);
-        TimeFrames(state, world, gAllocations.load() - atStart);
+        TimeFrames(state, world, gAllocations.load() - atStart, state.range(0) != 0);
         state.counters["objects"] = static_cast<double>(world.objectCount());
     }
     Bank::ResetInstance();
@@ -196,14 +216,19 @@ constexpr float kCell = 4.0f;
 bool IsHole(int i, int j) {
     return i % 4 == 2 && j % 4 == 2;
 }
-std::vector<engine::NavPolygon> Ground() {
+// More content is more ground: the scene at n x is n such grounds side by side, each with its own
+// agents and colliders, so that what grows is the amount of content, not how crowded it is.
+constexpr float kTileStride = static_cast<float>(kCells) * kCell + 8.0f;
+std::vector<engine::NavPolygon> Ground(int tiles) {
     std::vector<engine::NavPolygon> polygons;
-    for (int i = 0; i < kCells; ++i)
-        for (int j = 0; j < kCells; ++j)
-            if (!IsHole(i, j)) {
-                const float x = static_cast<float>(i) * kCell, z = static_cast<float>(j) * kCell;
-                polygons.push_back({{{x, z}, {x + kCell, z}, {x + kCell, z + kCell}, {x, z + kCell}}});
-            }
+    for (int t = 0; t < tiles; ++t)
+        for (int i = 0; i < kCells; ++i)
+            for (int j = 0; j < kCells; ++j)
+                if (!IsHole(i, j)) {
+                    const float x = static_cast<float>(t) * kTileStride + static_cast<float>(i) * kCell;
+                    const float z = static_cast<float>(j) * kCell;
+                    polygons.push_back({{{x, z}, {x + kCell, z}, {x + kCell, z + kCell}, {x, z + kCell}}});
+                }
     return polygons;
 }
 // Destinations: the middles of walkable cells, in a fixed scrambled order.
@@ -268,27 +293,35 @@ public:
 
 constexpr int kAgents = 200;
 constexpr int kStaticColliders = 800; // with one per agent, 1,000 colliders
+constexpr int kControls = 100;
 
 // What a world scene holds at 1x: 200 agents; with `world`, also 1,000 colliders (a trigger
-// sphere on every agent, as robots carry, and 800 boxes standing on the ground).
+// sphere on every agent, as robots carry, and 800 boxes standing on the ground) and 100 interface
+// controls (a button with its label each) that a finger taps every tenth frame.
 enum class Content { StraightLines, Agents, World };
 
 struct WorldScene {
-    std::vector<glm::vec3> points = Destinations();
+    std::vector<std::vector<glm::vec3>> points; // each ground's destinations
     std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
     std::vector<const long*> arrivals;
 
     WorldScene(int scale, Content content) {
+        for (int t = 0; t < scale; ++t) {
+            points.push_back(Destinations());
+            for (glm::vec3& p : points.back())
+                p.x += static_cast<float>(t) * kTileStride;
+        }
         if (content != Content::StraightLines)
-            world->CreateObject("Ground").AddComponent<engine::NavMesh>().SetPolygons(Ground());
+            world->CreateObject("Ground").AddComponent<engine::NavMesh>().SetPolygons(Ground(scale));
         for (int k = 0; k < kAgents * scale; ++k) {
+            const std::vector<glm::vec3>& own = points[static_cast<std::size_t>(k / kAgents)];
             engine::SceneObject& object = world->CreateObject("Agent" + std::to_string(k));
-            object.transform().SetPosition(points[static_cast<std::size_t>(k) % points.size()]);
-            const std::size_t first = static_cast<std::size_t>(k + 1) % points.size();
+            object.transform().SetPosition(own[static_cast<std::size_t>(k) % own.size()]);
+            const std::size_t first = static_cast<std::size_t>(k + 1) % own.size();
             if (content == Content::StraightLines) {
                 arrivals.push_back(&object
                                         .AddComponentWith<StraightWalker>([&](StraightWalker& w) {
-                                            w.points = &points;
+                                            w.points = &own;
                                             w.next = first;
                                         })
                                         .arrivals);
@@ -297,7 +330,7 @@ struct WorldScene {
             object.AddComponent<engine::NavMeshAgent>();
             arrivals.push_back(&object
                                     .AddComponentWith<Walker>([&](Walker& w) {
-                                        w.points = &points;
+                                        w.points = &own;
                                         w.next = first;
                                     })
                                     .arrivals);
@@ -309,20 +342,49 @@ struct WorldScene {
         }
         if (content != Content::World)
             return;
-        // Boxes spread over the ground, a few per cell.
+        // Boxes spread over each ground, a few per cell.
         const float side = static_cast<float>(kCells) * kCell;
-        const int boxes = kStaticColliders * scale;
-        const int perRow = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(boxes))));
-        for (int k = 0; k < boxes; ++k) {
+        const int perRow = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(kStaticColliders))));
+        for (int k = 0; k < kStaticColliders * scale; ++k) {
             engine::SceneObject& box = world->CreateObject("Box" + std::to_string(k));
-            const float x = (static_cast<float>(k % perRow) + 0.5f) * side / static_cast<float>(perRow);
-            const float z = (static_cast<float>(k / perRow) + 0.5f) * side / static_cast<float>(perRow);
+            const int n = k % kStaticColliders;
+            const float x = static_cast<float>(k / kStaticColliders) * kTileStride +
+                            (static_cast<float>(n % perRow) + 0.5f) * side / static_cast<float>(perRow);
+            const float z = (static_cast<float>(n / perRow) + 0.5f) * side / static_cast<float>(perRow);
             box.transform().SetPosition({x, 0, z});
             box.AddComponentWith<engine::BoxCollider>([](engine::BoxCollider& c) {
                 c.size = {0.5f, 1, 0.5f};
             });
         }
+        engine::SceneObject& canvas = world->CreateObject("Interface");
+        canvas.AddComponent<engine::Canvas>();
+        for (int k = 0; k < kControls * scale; ++k) {
+            engine::SceneObject& control =
+                world->CreateObject("Button" + std::to_string(k), &canvas.transform());
+            auto& rect = control.AddComponent<engine::RectTransform>();
+            rect.anchorMin = rect.anchorMax = rect.pivot = {0.0f, 0.0f};
+            rect.sizeDelta = {100, 50};
+            rect.SetAnchoredPosition(
+                {static_cast<float>(k % 10) * 108.0f, static_cast<float>(k / 10 % 38) * 50.0f});
+            control.AddComponent<engine::Image>();
+            control.AddComponent<engine::Button>().onClick.Subscribe([this] { ++clicks; });
+            engine::SceneObject& label = world->CreateObject("Label", &control.transform());
+            label.AddComponent<engine::RectTransform>();
+            label.AddComponent<engine::Text>().text = "Buy";
+        }
+        world->AddEndOfFrameSystem([this] { Tap(); });
     }
+    // A finger down on one control and up again five frames later, every ten frames.
+    void Tap() {
+        const glm::vec2 at{static_cast<float>(frame_ / 10 % 10) * 108.0f + 50.0f, 25.0f};
+        if (frame_ % 10 == 0)
+            world->input().source().FingerDown(1, at);
+        else if (frame_ % 10 == 5)
+            world->input().source().FingerUp(1, at);
+        ++frame_;
+    }
+    long clicks = 0;
+    long frame_ = 0;
     long Arrivals() const {
         long sum = 0;
         for (const long* a : arrivals)
@@ -342,6 +404,8 @@ void WorldFrames(benchmark::State& state, Content content) {
     TimeFrames(state, *scene.world, gAllocations.load() - atStart);
     state.counters["agents"] = kAgents * scale;
     state.counters["arrivals"] = static_cast<double>(scene.Arrivals() - before);
+    if (content == Content::World)
+        state.counters["clicks"] = static_cast<double>(scene.clicks);
 }
 
 void BM_FrameAgentsBaseline(benchmark::State& state) {
@@ -358,7 +422,7 @@ void BM_FrameWorldScene(benchmark::State& state) {
 
 BENCHMARK(BM_Frame1000Updates)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame1000UpdatesAndRoutines)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameDefaultScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameDefaultScene)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameAgentsBaseline)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameAgents)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWorldScene)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);

@@ -153,12 +153,13 @@ void Animator::AddEventHandler(Component& owner, const std::string& name, std::f
 
 void Animator::AddEventHandler(Component& owner, const std::string& name,
                                std::function<void(const AnimationEvent&)> handler) {
-    std::erase_if(handlers_, [](const Handler& h) { return !h.owner.alive(); });
-    handlers_.push_back({name, Ref<Component>(owner), std::move(handler)});
+    std::erase_if(handlers_, [](const auto& h) { return !h->owner.alive(); });
+    handlers_.push_back(
+        std::make_shared<const Handler>(Handler{name, Ref<Component>(owner), std::move(handler)}));
 }
 
 void Animator::RemoveEventHandlers(const Component& owner) {
-    std::erase_if(handlers_, [&](const Handler& h) { return h.owner.raw() == &owner || !h.owner.alive(); });
+    std::erase_if(handlers_, [&](const auto& h) { return h->owner.raw() == &owner || !h->owner.alive(); });
 }
 
 const AnimatorController::Transition* Animator::FindTransition(bool atPassEnd) const {
@@ -262,29 +263,35 @@ bool Animator::FireEventsUpTo(double time, std::uint64_t epoch) {
 }
 
 void Animator::Dispatch(const AnimationEvent& event) {
-    std::vector<const Handler*> matching;
-    for (const Handler& h : handlers_)
-        if (h.name == event.handler && h.owner.alive())
-            matching.push_back(&h);
-    if (matching.empty()) {
+    if (dispatching_.size() <= dispatchDepth_)
+        dispatching_.resize(dispatchDepth_ + 1);
+    // A handler may add or remove handlers, so the matching ones are held for the round.
+    std::vector<std::shared_ptr<const Handler>>& calls = dispatching_[dispatchDepth_];
+    calls.clear();
+    for (const auto& h : handlers_)
+        if (h->name == event.handler && h->owner.alive())
+            calls.push_back(h);
+    if (calls.empty()) {
         LogError(Where() + ": animation event '" + event.handler + "' of state '" +
                      bound_->states[state_].name + "' has no handler",
                  this);
         return;
     }
-    // A handler may add or remove handlers, so call copies.
-    std::vector<std::pair<Ref<Component>, std::function<void(const AnimationEvent&)>>> calls;
-    for (const Handler* h : matching)
-        calls.emplace_back(h->owner, h->call);
-    for (auto& [owner, call] : calls) {
-        if (!owner.alive())
+    ++dispatchDepth_;
+    // By index: a nested dispatch may grow dispatching_ and move this list.
+    const std::size_t depth = dispatchDepth_ - 1;
+    for (std::size_t i = 0; i < dispatching_[depth].size(); ++i) {
+        const std::shared_ptr<const Handler> h = dispatching_[depth][i];
+        if (!h->owner.alive())
             continue;
         try {
-            call(event);
+            h->call(event);
         } catch (const std::exception& e) {
-            LogError(e.what(), owner.get());
+            LogError(e.what(), h->owner.get());
         }
     }
+    dispatching_[depth].clear();
+    --dispatchDepth_;
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,11 @@ private:
     bool finished_ = false; // a non-looping clip at its end
     std::uint64_t epoch_ = 0;
     std::vector<Value> values_;
-    std::vector<Handler> handlers_;
+    // Shared, so that a dispatch can hold on to the handlers it calls while one of them removes
+    // others; the per-depth lists keep a dispatch (nested ones too) from allocating.
+    std::vector<std::shared_ptr<const Handler>> handlers_;
+    std::vector<std::vector<std::shared_ptr<const Handler>>> dispatching_;
+    std::size_t dispatchDepth_ = 0;
 };
 
 } // namespace engine

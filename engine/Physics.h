@@ -48,7 +48,22 @@ private:
     struct Entry {
         Collider* collider;
         Bounds bounds;
+        int x0 = 0, z0 = 0, x1 = 0, z1 = 0; // the grid cells it covers, inclusive
+        bool oversize = false;              // too large (or too far) for the grid: checked apart
     };
+    // A hash grid over the ground plane (x, z) holding every collider's cells, rebuilt at each
+    // detection, so that a trigger meets only what lies near it.
+    struct GridSlot {
+        std::int64_t key;
+        int head; // first item in the cell, or -1 for an empty slot
+    };
+    struct GridItem {
+        int entry;
+        int next;
+    };
+    void BuildGrid();
+    int FindCell(std::int64_t key) const;
+    void AddPair(const Entry& p, const Entry& q);
     struct Contact {
         Collider* a; // the one registered first
         Collider* b;
@@ -74,7 +89,10 @@ private:
     std::vector<Collider*> colliders_; // in registration order
     std::uint64_t nextRegistration_ = 1;
     // Trigger detection buffers, kept between frames.
-    std::vector<Entry> entries_;    // the colliders again, sorted by bounds.min.x at each detection
+    std::vector<Entry> entries_; // the colliders again, in registration order
+    std::vector<GridSlot> grid_; // open addressing, a power of two long
+    std::vector<GridItem> gridItems_;
+    std::vector<int> oversize_;
     std::vector<Contact> contacts_; // overlapping since the last detection, sorted
     std::vector<Contact> found_;
     std::vector<TriggerEvent> events_;

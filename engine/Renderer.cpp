@@ -1,5 +1,7 @@
 #include "engine/Renderer.h"
 
+#include "engine/World.h"
+
 #include "engine/Reflection.h"
 
 namespace engine {
@@ -23,6 +25,14 @@ void Renderer::Reflect(FieldList<Renderer>& f) {
         .Add("size", &Renderer::size)
         .Add("color", &Renderer::color)
         .Add("label", &Renderer::label);
+}
+
+void Renderer::OnEnable() {
+    world().renderers_.Insert(*this);
+}
+
+void Renderer::OnDisable() {
+    world().renderers_.Remove(*this);
 }
 
 void Renderer::Reset() {

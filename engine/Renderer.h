@@ -38,6 +38,8 @@ public:
     const std::vector<Material*>& materials();
 
     void Reset() override;
+    void OnEnable() override;
+    void OnDisable() override;
     static void Reflect(FieldList<Renderer>& f);
 
 private:

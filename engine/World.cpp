@@ -355,6 +355,7 @@ void World::CompactComponentLists() {
     components_.Compact();
     updaters_.Compact();
     startList_.Compact();
+    renderers_.Compact();
 }
 
 // --- lookup ---------------------------------------------------------------------------------

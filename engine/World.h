@@ -79,6 +79,10 @@ public:
     // queued input actions (pointer routing lives here).
     void AddInputSystem(std::function<void()> system);
 
+    // The enabled renderers of active objects, in creation order (what there is to draw); a
+    // slot is nullptr where one left during the frame.
+    const ComponentList& renderers() const { return renderers_; }
+
     // All live components of a type, in creation order.
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     template <class T> T* FindObjectOfType(bool includeInactive = false) const {
@@ -136,6 +140,7 @@ private:
     friend class Component;
     friend class Transform;
     friend class DestroyQueue;
+    friend class Renderer;
 
     SceneObject& MakeObject(std::string name, Transform* parent, bool isTemplate);
     void OnAttached(Component& component);
@@ -168,6 +173,7 @@ private:
     ComponentList components_;                          // every live component
     ComponentList updaters_;                            // started, and Update not known to be the base one
     ComponentList startList_;                           // waiting for Start
+    ComponentList renderers_;                           // enabled renderers
     std::vector<Component*> startDeferred_;             // queued while the start phase runs: next frame
     bool startPhase_ = false;
     // OnActiveChanged nests (a hook may switch other objects); one buffer per depth.

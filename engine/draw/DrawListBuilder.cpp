@@ -125,8 +125,10 @@ void DrawListBuilder::Build(World& world, const View& view, DrawList& out) {
     entries_.clear();
     after_.clear();
     std::uint64_t order = 0;
-    for (const Renderer* r : world.FindObjectsOfType<Renderer>()) {
-        if (!r->enabled() || r->GetComponentInParent<Canvas>())
+    const ComponentList& renderers = world.renderers();
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        const auto* r = static_cast<const Renderer*>(renderers[i]);
+        if (!r || r->GetComponentInParent<Canvas>())
             continue;
         const float depth = view.WorldToScreen(r->transform().position()).z;
         entries_.push_back({depth, order++, r});

@@ -278,6 +278,29 @@ TEST_F(InterfaceTest, TouchesFromTheInputSourceReachControlsEveryFrame) {
     EXPECT_THAT(log, ElementsAre("Buy.down", "Buy.up", "Buy.click", "Buy.down", "Buy.up"));
 }
 
+// A button drawn over a world object takes the touch, and the interface says so for the finger
+// and for the mouse, so game code can leave the object under it alone.
+TEST_F(InterfaceTest, AControlAboveAWorldObjectTakesTheTouch) {
+    auto& camera = world.CreateObject("Camera").AddComponent<engine::Camera>();
+    camera.transform().SetPosition({0, 10, 0});
+    camera.transform().SetEulerAngles({90, 0, 0});
+    camera.SetScreenSize({1080, 1920});
+    SceneObject& crate = world.CreateObject("Crate");
+    crate.AddComponent<engine::BoxCollider>().size = {2, 2, 2}; // at the centre of the screen
+    crate.AddComponentWith<PointerLog>([&](PointerLog& p) { p.lines = &log; });
+    MakeControl("Buy", {440, 860}, {200, 200});
+    auto& source = world.input().source();
+    for (const bool mouse : {false, true}) {
+        log.clear();
+        mouse ? source.MouseDown({540, 960}) : source.FingerDown(2, {540, 960});
+        world.Step(0.1f);
+        EXPECT_TRUE(events.IsPointerOverControl(mouse ? 0 : 2));
+        mouse ? source.MouseUp({540, 960}) : source.FingerUp(2, {540, 960});
+        world.Step(0.1f);
+        EXPECT_THAT(log, ::testing::IsSupersetOf({"Buy.down", "Buy.up", "Buy.click"})) << mouse;
+    }
+}
+
 TEST_F(InterfaceTest, FillAmountIsClampedToZeroToOne) {
     Image& image = MakeControl("Bar", {0, 0}, {10, 10}).GetComponent<Image>()[0];
     struct Case {
