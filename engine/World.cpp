@@ -208,7 +208,7 @@ void World::Destroy(Component& component) {
 
 void World::QueuePointer(SceneObject& target, PointerPhase phase, const PointerEvent& event) {
     Ref<SceneObject> ref(&target);
-    QueueInput([this, ref, phase, event] {
+    QueueInput([ref, phase, event] {
         SceneObject* o = ref.get();
         if (!o || !o->activeInHierarchy())
             return;

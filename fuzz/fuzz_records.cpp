@@ -97,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     // Every member name of the text is still in what was saved, or the text is kept beside it.
     const nlohmann::json original = nlohmann::json::parse(text, nullptr, false);
-    const bool kept = keptForLater || HoldsBackupOf(store, key, text);
+    // A key that is no record's is never touched.
+    const bool kept = keptForLater || HoldsBackupOf(store, key, text) || store.GetString(key) == text;
     if (!kept) {
         if (original.is_discarded())
             BrokenRule("the unreadable text under " + key + " was replaced and not kept");

@@ -115,6 +115,8 @@ public:
     explicit RoboBehaviorGrabbed(Robot& robot);
     const char* className() const override { return "RoboBehaviorGrabbed"; }
 
+    // The robot calls this one, with the behaviour it left; the plain Enter stays as the base has it.
+    using RoboBehavior::Enter;
     void Enter(std::type_index oldBehaviorType);
     void Exit() override;
     void OnMouseDrag(const engine::PointerEvent& event) override;

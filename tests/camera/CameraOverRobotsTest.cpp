@@ -107,7 +107,8 @@ protected:
     }
     Robot& Named(const char* name) const { return *world->Find(name)->GetComponent<Robot>(); }
     static bool Grabbed(const Robot& r) {
-        return r.myBehavior() && typeid(*r.myBehavior()) == typeid(RoboBehaviorGrabbed);
+        const auto* behavior = r.myBehavior();
+        return behavior && typeid(*behavior) == typeid(RoboBehaviorGrabbed);
     }
 };
 

@@ -470,9 +470,11 @@ TEST(BigNumberArithmeticTest, InPlaceFormsGiveTheOperatorsResults) {
             EXPECT_EQ(Full(product), Full(a * mul));
         }
         // An operand that is the number itself.
+        // (Through a reference, so that the compiler does not take it for a slip.)
         BigNumber doubled = a, emptied = a, squared = a;
+        const BigNumber& itself = emptied;
         doubled += doubled;
-        emptied -= emptied;
+        emptied -= itself;
         squared *= squared;
         EXPECT_EQ(Full(doubled), Full(a + a));
         EXPECT_EQ(Full(emptied), "0");

@@ -15,6 +15,16 @@
 #include <string_view>
 #include <vector>
 
+// GCC names the address sanitizer with a macro, clang with a feature test.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define IDLE_CLANG_ASAN 1
+#endif
+#endif
+#ifndef IDLE_CLANG_ASAN
+#define IDLE_CLANG_ASAN 0
+#endif
+
 namespace {
 
 using engine::LoadLimits;
@@ -129,7 +139,7 @@ TEST_F(LoadLimitsTest, RefusesWhatIsBeyondTheLimitsWithOneMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-#ifdef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__) || IDLE_CLANG_ASAN
         // Parsing a hundred thousand objects takes many minutes in the instrumented debug build;
         // the optimised build pins this refusal.
         if (std::string_view(c.name) == "too many objects")

@@ -206,13 +206,13 @@ namespace {
 // either enabled (OnEnable heard, updating) or disabled (OnDisable heard, not updating).
 TEST(LifecycleEdge, ReactivatingFromOnDisableLeavesNoComponentHalfDisabled) {
     enginetest::Journal journal; // outlives the world, whose teardown still writes to it
+    bool once = true;            // and the hook's flag, which that teardown still reads
     World world;
     engine::SceneObject& parent = world.CreateObject("P");
     engine::SceneObject& first = world.CreateObject("C1", &parent.transform());
     engine::SceneObject& second = world.CreateObject("C2", &parent.transform());
     enginetest::Probe& guard = enginetest::AddProbe(first, journal, "C1");
     enginetest::AddProbe(second, journal, "C2");
-    bool once = true;
     guard.onDisable = [&](enginetest::Probe&) {
         if (std::exchange(once, false))
             parent.SetActive(true);

@@ -167,7 +167,8 @@ protected:
     }
 
     template <class T> static bool Is(const Robot& robot) {
-        return robot.myBehavior() && typeid(*robot.myBehavior()) == typeid(T);
+        const auto* behavior = robot.myBehavior();
+        return behavior && typeid(*behavior) == typeid(T);
     }
     void Steps(int count, float seconds = 0.1f) {
         for (int i = 0; i < count; ++i)

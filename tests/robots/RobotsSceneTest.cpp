@@ -128,7 +128,8 @@ protected:
         return left;
     }
     template <class T> static bool Is(const Robot& r) {
-        return r.myBehavior() && typeid(*r.myBehavior()) == typeid(T);
+        const auto* behavior = r.myBehavior();
+        return behavior && typeid(*behavior) == typeid(T);
     }
 };
 
