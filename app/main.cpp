@@ -50,7 +50,10 @@ void RequestStop(int) {
 
 // Draws the current frame as a phone screen would show it and writes it as SVG.
 bool WriteSnapshot(engine::World& world, const std::filesystem::path& file) {
-    const engine::View view = engine::DrawListBuilder::MainView(world, {1080.0f, 1920.0f});
+    engine::View view = engine::DrawListBuilder::MainView(world, {1080.0f, 1920.0f});
+    // What the tutorial highlights stands out above its overlay's shadow.
+    if (const int tutorial = world.NameToLayer("Tutorial"); tutorial >= 0)
+        view.layersAfterInterface.push_back(tutorial);
     engine::EventSystem::Of(world).SetView(view);
     engine::DrawList list;
     engine::DrawListBuilder().Build(world, view, list);
