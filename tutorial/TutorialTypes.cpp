@@ -3,6 +3,9 @@
 #include "engine/Reflection.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "production/Loader.h"
 #include "production/Workshop.h"
 #include "tutorial/TutorialHandlerPart2.h"
 #include "tutorial/TutorialHighlighterWolrd.h"
@@ -11,12 +14,19 @@
 #include "tutorial/TutorialStepInfo.h"
 #include "tutorial/UITutorialFakeAction.h"
 #include "tutorial/UITutorialHint.h"
+#include "ui/UI.h"
+#include "ui/UIPopupBuild.h"
+#include "ui/UIPopupUpgrades.h"
 
 #include <string>
 
 namespace {
-// Until the interface singleton holds the panels, they are found by their names in the scene.
-template <class T> T* Panel(const char* name) {
+UI* Interface() {
+    return UI::instance.get();
+}
+
+// A scene without the interface singleton's tutorial fields still has its panels by name.
+template <class T> T* PanelByName(const char* name) {
     engine::World* world = engine::World::current();
     if (!world)
         return nullptr;
@@ -26,7 +36,19 @@ template <class T> T* Panel(const char* name) {
     return nullptr;
 }
 
-engine::Ref<Workshop> shownForBuild;
+template <class T> T* Panel(engine::Ref<T> UI::*field, const char* name) {
+    if (UI* ui = Interface(); ui && (ui->*field).alive())
+        return (ui->*field).get();
+    return PanelByName<T>(name);
+}
+
+// Without a build popup in the scene, the confirming press builds what the first press chose.
+engine::Ref<Workshop> chosenWithoutPopup;
+
+UIPopupBuild* BuildPopup() {
+    UI* ui = Interface();
+    return ui ? ui->popupBuild.get() : nullptr;
+}
 } // namespace
 
 void RegisterTutorialTypes() {
@@ -41,16 +63,30 @@ void RegisterTutorialTypes() {
 }
 
 void InstallTutorialInterface() {
-    TutorialInterface::hint = [] { return Panel<UITutorialHint>("TutorialHint"); };
-    TutorialInterface::paper = [] { return Panel<UITutorialHint>("TutorialPaper"); };
-    TutorialInterface::fakeAction = [] { return Panel<UITutorialFakeAction>("TutorialFakeAction"); };
-    // Without the build popup the confirming press builds the workshop the first press chose.
-    TutorialInterface::showBuildPopup = [](Workshop& workshop) { shownForBuild = &workshop; };
-    TutorialInterface::buildButton = [] { return nullptr; };
-    TutorialInterface::confirmBuild = [] {
-        if (Workshop* workshop = shownForBuild.get())
-            workshop->StartBuilding();
-        shownForBuild.reset();
+    TutorialInterface::hint = [] { return Panel(&UI::tutorialHint, "TutorialHint"); };
+    TutorialInterface::paper = [] { return Panel(&UI::tutorialPaper, "TutorialPaper"); };
+    TutorialInterface::fakeAction = [] { return Panel(&UI::tutorialFakeAction, "TutorialFakeAction"); };
+    TutorialInterface::showBuildPopup = [](Workshop& workshop) {
+        if (UIPopupBuild* popup = BuildPopup())
+            popup->Show(&workshop);
+        else
+            chosenWithoutPopup = &workshop;
     };
-    TutorialInterface::showUpgradePopup = [](Loader&) {};
+    TutorialInterface::buildButton = []() -> engine::RectTransform* {
+        UIPopupBuild* popup = BuildPopup();
+        engine::Button* button = popup ? popup->buttonBuild.get() : nullptr;
+        return button ? button->GetComponent<engine::RectTransform>() : nullptr;
+    };
+    TutorialInterface::confirmBuild = [] {
+        if (UIPopupBuild* popup = BuildPopup())
+            popup->OnWorkShopBuild();
+        else if (Workshop* workshop = chosenWithoutPopup.get())
+            workshop->StartBuilding();
+        chosenWithoutPopup.reset();
+    };
+    TutorialInterface::showUpgradePopup = [](Loader& loader) {
+        UI* ui = Interface();
+        if (UIPopupUpgrades* popup = ui ? ui->popupUpgrades.get() : nullptr)
+            popup->Show(&loader);
+    };
 }

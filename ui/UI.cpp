@@ -1,6 +1,8 @@
 #include "ui/UI.h"
 
 #include "engine/Reflection.h"
+#include "tutorial/UITutorialFakeAction.h"
+#include "tutorial/UITutorialHint.h"
 #include "ui/UIPopupBuild.h"
 #include "ui/UIPopupManagers.h"
 #include "ui/UIPopupSettings.h"
@@ -14,7 +16,10 @@ void UI::Reflect(engine::FieldList<UI>& f) {
         .Add("popupUpgrades", &UI::popupUpgrades)
         .Add("popupSettings", &UI::popupSettings)
         .Add("popupManagers", &UI::popupManagers)
-        .Add("popupShop", &UI::popupShop);
+        .Add("popupShop", &UI::popupShop)
+        .Add("tutorialHint", &UI::tutorialHint)
+        .Add("tutorialFakeAction", &UI::tutorialFakeAction)
+        .Add("tutorialPaper", &UI::tutorialPaper);
 }
 
 UI::~UI() {

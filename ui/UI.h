@@ -22,7 +22,7 @@ public:
     engine::Ref<UIPopupSettings> popupSettings;
     engine::Ref<UIPopupManagers> popupManagers;
     engine::Ref<UIPopupShop> popupShop;
-    // The tutorial's overlays; the tutorial registers these fields with its own types.
+    // The tutorial's overlays.
     engine::Ref<UITutorialHint> tutorialHint;
     engine::Ref<UITutorialFakeAction> tutorialFakeAction;
     engine::Ref<UITutorialHint> tutorialPaper;

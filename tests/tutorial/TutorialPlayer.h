@@ -22,6 +22,7 @@
 #include "engine/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "production/CargoSlot.h"
 #include "production/CargoZone.h"
 #include "production/ProductionHooks.h"
