@@ -35,6 +35,10 @@
 #include "tutorial/TutorialTypes.h"
 #include "tutorial/UITutorialFakeAction.h"
 #include "tutorial/UITutorialHint.h"
+#include "ui/UI.h"
+#include "ui/UIPopupBuild.h"
+#include "ui/UIPopupUpgrades.h"
+#include "ui/UITypes.h"
 
 #include <glm/geometric.hpp>
 
@@ -86,6 +90,7 @@ public:
         RobotsHooks::Reset();
         InstallCameraHooks();
         InstallTutorialInterface();
+        InstallUIHooks();
         Bank::ResetInstance();
         world = std::make_unique<engine::World>();
         assets = std::make_unique<engine::AssetLibrary>();
@@ -159,16 +164,21 @@ public:
     }
     // Scrolls the map until the world point is well inside the screen; false when it cannot.
     bool BringIntoView(glm::vec3 point) {
+        // The map moves further than the finger; how much further is learnt from each drag.
+        float gain = 3.0f;
         for (int attempt = 0; attempt < 12; ++attempt) {
             const glm::vec2 s = ScreenOf(point);
             if (Inside(s, 150.0f))
                 return true;
-            glm::vec2 delta = kScreen * 0.5f - s;
+            glm::vec2 delta = (kScreen * 0.5f - s) / gain;
             const float length = glm::length(delta);
-            if (length > 500.0f)
-                delta *= 500.0f / length;
+            if (length > 400.0f)
+                delta *= 400.0f / length;
             Drag(4, kScreen * 0.5f, kScreen * 0.5f + delta, 10);
             Frames(10);
+            const float moved = glm::length(ScreenOf(point) - s);
+            if (moved > 1.0f && glm::length(delta) > 1.0f)
+                gain = moved / glm::length(delta);
         }
         return Inside(ScreenOf(point));
     }
@@ -221,6 +231,15 @@ public:
             Tap(CenterOf(*overlay->fakeButton));
             return "pressed the fake button";
         }
+        if (UIPopupBuild* build = BuildPopup(); build && build->isShown()) {
+            Tap(CenterOf(*build->buttonBuild));
+            return "pressed build";
+        }
+        if (UIPopupUpgrades* upgrades = UI::instance ? UI::instance->popupUpgrades.get() : nullptr;
+            upgrades && upgrades->isShown()) {
+            Tap(CenterOf(*upgrades->buttonClose));
+            return "closed the upgrades";
+        }
         if (BuildWhatIsAffordable())
             return "built a workshop";
         if (ReleaseRobots())
@@ -251,14 +270,11 @@ public:
             if (!BringIntoView(w.transform().position()))
                 continue;
             Tap(ScreenOf(w.transform().position()));
-            if (engine::Button* build = BuildButton())
-                Tap(CenterOf(*build));
             return true;
         }
         return false;
     }
-    // The build popup's button when the interface shows one.
-    engine::Button* BuildButton() const;
+    static UIPopupBuild* BuildPopup() { return UI::instance ? UI::instance->popupBuild.get() : nullptr; }
 
     bool ReleaseRobots() {
         if (Saved().firstPartStep < 13 || Saved().secondPartStep > 0 || releasedThisRun_ >= 2)

@@ -2,10 +2,10 @@
 // goes away: each goes on instead of stalling.
 #include "core/LoaderState.h"
 #include "core/LoadersRegister.h"
-#include "production/Loader.h"
-#include "robots/RoboBehavior.h"
 #include "engine/ui/Text.h"
+#include "production/Loader.h"
 #include "production/WorkshopInfo.h"
+#include "robots/RoboBehavior.h"
 #include "tests/tutorial/TutorialPlayer.h"
 #include "tutorial/TutorialStep.h"
 #include "tutorial/TutorialStepInfo.h"
