@@ -25,7 +25,7 @@ public:
     // set it at all).
     bool isDefault = false;
 
-    // Raised by the record's save operations; the save store writes every record before it returns.
+    // Raised by the record's save operations; the save store writes the change at the end of the frame.
     engine::Event<> OnGameDataChanged;
 
     virtual std::string dataKey() const = 0;

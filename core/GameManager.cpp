@@ -2,6 +2,7 @@
 
 #include "engine/Platform.h"
 #include "engine/Reflection.h"
+#include "engine/World.h"
 
 #include <stdexcept>
 
@@ -13,6 +14,26 @@ void GameManager::Awake() {
     // Loaded before the manager becomes visible, so that nobody finds a manager without its records.
     gameStorage = std::make_unique<GameStorage>(engine::Platform::preferences());
     instance = this;
+    // The world keeps its systems for its whole life; these fall silent once the manager is gone.
+    const engine::Ref<GameManager> self(this);
+    world().AddEndOfFrameSystem([self] {
+        if (GameManager* manager = self.get())
+            manager->SaveChanges();
+    });
+    // Leaving may be for good: what changed without a change call is written too.
+    world().AddPauseSystem([self](bool paused) {
+        if (GameManager* manager = self.get(); manager && paused && manager->gameStorage)
+            manager->gameStorage->SaveEverything();
+    });
+}
+
+void GameManager::OnDestroy() {
+    SaveChanges();
+}
+
+void GameManager::SaveChanges() {
+    if (gameStorage)
+        gameStorage->SaveChanges();
 }
 
 void GameManager::Start() {

@@ -9,7 +9,8 @@
 #include <memory>
 
 // Starts the game: makes the save store when created and, before its first frame, tells every owner of
-// saved state that waited for it that the records can be read.
+// saved state that waited for it that the records can be read. Saves what changed at the end of every
+// frame, when the application pauses, and when the manager goes (with its world or alone).
 class GameManager : public engine::Component {
 public:
     // The live manager; set only by the manager itself.
@@ -33,4 +34,8 @@ public:
     // Throws "You cannot create two or more game managers" while another manager is alive.
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
+
+private:
+    void SaveChanges();
 };

@@ -5,13 +5,14 @@
 #include "engine/StoreError.h"
 
 GameStorage::GameStorage(engine::PreferenceStore& store) : store_(store) {
-    for (GameData* record : records_)
-        InitializeGameData(*record);
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        InitializeGameData(*records_[i]);
+        records_[i]->OnGameDataChanged.Subscribe(this, [this, i] { OnGameDataChanged(i); });
+    }
 }
 
 void GameStorage::InitializeGameData(GameData& record) {
     LoadGameData(record);
-    record.OnGameDataChanged.Subscribe(this, [this] { OnGameDataChanged(); });
 }
 
 std::string GameStorage::GetGameDataJson(const GameData& record) const {
@@ -72,15 +73,48 @@ std::string GameStorage::BackupKeyFor(const std::string& key, const std::string&
 }
 
 void GameStorage::Save() {
-    if (batch_.empty())
+    Write(false, false);
+}
+
+void GameStorage::SaveChanges() {
+    if (unsaved_)
+        WriteLogged(false, false);
+}
+
+void GameStorage::SaveEverything() {
+    WriteLogged(true, true);
+}
+
+void GameStorage::OnGameDataChanged(std::size_t record) {
+    changed_[record] = true;
+    unsaved_ = true;
+}
+
+void GameStorage::Write(bool everything, bool onlyIfDifferent) {
+    if (batch_.empty()) {
+        // Nothing written yet: every record is serialised, and compared, when asked, with what the store
+        // holds, so that a pause with nothing new writes nothing.
         for (const GameData* record : records_)
-            batch_.emplace_back(record->dataKey(), std::string());
-    auto text = batch_.begin();
-    for (const GameData* record : records_) {
-        text->second.clear();
-        record->AppendJson(text->second);
-        ++text;
+            batch_.emplace_back(record->dataKey(),
+                                onlyIfDifferent ? store_.GetString(record->dataKey()) : std::string());
+        changed_.fill(true);
     }
+    bool differs = false;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        if (!changed_[i] && !everything)
+            continue;
+        scratch_.clear();
+        records_[i]->AppendJson(scratch_);
+        if (scratch_ != batch_[i].second) {
+            batch_[i].second.swap(scratch_);
+            differs = true;
+        }
+        changed_[i] = false;
+    }
+    if (onlyIfDifferent && !differs && !unsaved_)
+        return;
+    // The texts are made; until they are stored, the next save must write again even without a change.
+    unsaved_ = true;
     lastSaveFailed_ = true;
     if (pendingBackups_.empty()) {
         store_.SetStrings(batch_);
@@ -90,15 +124,16 @@ void GameStorage::Save() {
         store_.SetStrings(pairs);
     }
     lastSaveFailed_ = false;
+    unsaved_ = false;
     pendingBackups_.clear();
 }
 
-void GameStorage::OnGameDataChanged() {
-    // The change is in memory and the next change writes everything again, so a failed write must not
-    // abandon the game step that made the change.
-    // A full disk fails every save until space comes back: said once when it starts and once when it ends.
+void GameStorage::WriteLogged(bool everything, bool onlyIfDifferent) {
+    // The change is in memory and the next save writes everything again, so a failed write must not stop
+    // the game. A full disk fails every save until space comes back: said once when it starts and once
+    // when it ends.
     try {
-        Save();
+        Write(everything, onlyIfDifferent);
         if (failureLogged_)
             engine::Log("GAME STORAGE: saving works again");
         failureLogged_ = false;

@@ -17,7 +17,10 @@ class PreferenceStore;
 }
 
 // The seven saved records. Made once at start-up: each record is filled from the preference store (or
-// keeps its defaults), and any record's change writes all seven, in one batch, before it returns.
+// keeps its defaults). A record's change only marks it changed; SaveChanges, which the game manager runs at
+// the end of every frame and when the application pauses or the manager goes, writes all seven in one
+// atomic batch, so what changed in one frame lands together and a crash never mixes two frames. Only the
+// changed records are serialised again; the others keep the text of their last change.
 //
 // A stored text that cannot be read whole (not JSON, a member the format always had missing or of the
 // wrong kind, a state refused for an impossible value, a number where a text belongs) gives its record
@@ -41,9 +44,21 @@ public:
     RubbishData rubbishData;
     CargoZoneData cargoZoneData;
 
-    // Writes every record under its key in one atomic batch. Throws engine::StoreError when the store
-    // fails; the store then holds what it held before.
+    // Writes every record under its key in one atomic batch now, serialising again the records changed
+    // since their last text (and every record on the first save). Throws engine::StoreError when the
+    // store fails; the store then holds what it held before, and the next save writes everything again.
     void Save();
+
+    // Save() when anything changed since the last good write (or a write failed). A failure is logged
+    // once when saves start failing and once when they work again; the game goes on either way.
+    void SaveChanges();
+    // For a pause: serialises every record as it stands, values that change without a change call (a
+    // workshop's progress) included, and writes them when anything differs from the last write. Fails
+    // as SaveChanges does.
+    void SaveEverything();
+
+    // Whether something changed that the store does not hold yet.
+    bool hasUnsavedChanges() const { return unsaved_; }
 
     // Whether the latest save failed (the runner exits with an error when it did).
     bool lastSaveFailed() const { return lastSaveFailed_; }
@@ -58,7 +73,11 @@ private:
     std::string BackupKeyFor(const std::string& key, const std::string& text) const;
     // Copies `text` to a backup key with the next save, and logs `why` with where it goes.
     void KeepText(const std::string& key, const std::string& text, const std::string& why);
-    void OnGameDataChanged();
+    void OnGameDataChanged(std::size_t record);
+    // Serialises the changed records (all of them with `everything`) and writes the batch; with
+    // `onlyIfDifferent`, only when something is unsaved or a text differs.
+    void Write(bool everything, bool onlyIfDifferent);
+    void WriteLogged(bool everything, bool onlyIfDifferent);
 
     // The one list of the records above, in load and write order; everything that goes through all seven
     // goes through this list.
@@ -69,6 +88,11 @@ private:
     // A run of failed saves after a change has been reported (it is reported once, and its end once).
     bool failureLogged_ = false;
     std::vector<std::pair<std::string, std::string>> pendingBackups_;
-    // Key and text of each record, kept between saves so that a save reuses the texts' buffers.
+    // Key and last text of each record, in write order: an unchanged record is written with this text,
+    // and a changed one reuses its buffer.
     std::vector<std::pair<std::string, std::string>> batch_;
+    // Records changed since their text in batch_ was made.
+    std::array<bool, 7> changed_{};
+    bool unsaved_ = false;
+    std::string scratch_;
 };

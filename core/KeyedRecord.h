@@ -22,6 +22,8 @@ public:
     // Replaces the state with the same id where it stands, or appends it; then saves. Throws
     // std::invalid_argument, changing nothing, when no state is given.
     void SaveState(std::shared_ptr<S> currentState);
+    // Saves the states as they stand, after their owners changed them in place.
+    void SaveStates() { RaiseChanged(); }
     bool HasState(const std::string& id) const { return FindState(id) != nullptr; }
     // The first state with that id, or null.
     std::shared_ptr<S> FindState(const std::string& id) const;

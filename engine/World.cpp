@@ -228,6 +228,10 @@ void World::AddEndOfFrameSystem(std::function<void()> system) {
     endOfFrameSystems_.push_back(std::move(system));
 }
 
+void World::AddPauseSystem(std::function<void(bool)> system) {
+    pauseSystems_.push_back(std::move(system));
+}
+
 void World::AddInputSystem(std::function<void()> system) {
     inputSystems_.push_back(std::move(system));
 }
@@ -312,6 +316,9 @@ void World::SetApplicationPaused(bool paused) {
     for (std::size_t i = 0; i < count; ++i)
         if (Component* c = components_[i]; c && c->isActiveAndEnabled())
             RunGameCode(c, [c, paused] { c->OnApplicationPause(paused); });
+    const std::size_t systems = pauseSystems_.size();
+    for (std::size_t i = 0; i < systems; ++i)
+        RunGameCode(nullptr, [this, i, paused] { pauseSystems_[i](paused); });
 }
 
 // --- routines -------------------------------------------------------------------------------

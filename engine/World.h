@@ -73,8 +73,11 @@ public:
     // Called once per frame at its very end, after end-of-frame destruction (the one save of
     // what changed in the frame lives here). A system added while they run first runs next
     // frame. Pausing or stopping the application does not call them: a system that must also
-    // act then (the saver) hooks that itself.
+    // act then (the saver) adds a pause system too.
     void AddEndOfFrameSystem(std::function<void()> system);
+    // Called by SetApplicationPaused after every component's OnApplicationPause, so that what
+    // those hooks changed is seen (the saver writes it at once).
+    void AddPauseSystem(std::function<void(bool paused)> system);
     // Called once per frame in the input phase, right after the touches are built and before
     // queued input actions (pointer routing lives here).
     void AddInputSystem(std::function<void()> system);
@@ -183,6 +186,7 @@ private:
     std::vector<std::function<void()>> inputRunning_;
     std::vector<std::function<void()>> lateSystems_;
     std::vector<std::function<void()>> endOfFrameSystems_;
+    std::vector<std::function<void(bool)>> pauseSystems_;
     std::vector<std::function<void()>> inputSystems_;
     std::unordered_map<std::string, SceneObject*> templates_;
     std::vector<std::string> layerNames_;

@@ -215,6 +215,11 @@ void Loader::SaveState() {
         data->SaveState(state_);
 }
 
+void Loader::SaveStateInPlace() {
+    if (LoadersData* data = record_.get())
+        data->SaveStates();
+}
+
 template <class Change>
 void Loader::LevelUp(const Kelvane::Tools::BigNumber& price, bool spend, const char* placement,
                      Change change) {

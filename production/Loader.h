@@ -91,6 +91,9 @@ public:
     bool carrying() const;
     bool zoneFromEmpty() const;
     bool zoneToFull() const;
+    // Marks the loader's record changed after its state changed in place (its load), without looking
+    // the state up.
+    void SaveStateInPlace();
 
     static void Reflect(engine::FieldList<Loader>& f);
 

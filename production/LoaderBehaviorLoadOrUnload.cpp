@@ -19,13 +19,14 @@ int HeldItems(const CargoZone& zone) {
     return held;
 }
 
-// Changes the load just before the zone's push or pull, so that the zone's write of the records
-// stores both counts at once: a restart never loses an item nor finds it twice. If the zone call
-// throws, the load is put back only when the item did not move (a zone listener can fail after
-// the slot has changed, and then the item is already in or out); `unmoved` runs in that case.
+// Changes the load together with the zone's push or pull, both records marked changed in the same
+// frame, so that one write stores both counts: a restart never loses an item nor finds it twice. If
+// the zone call throws, the load is put back only when the item did not move (a zone listener can
+// fail after the slot has changed, and then the item is already in or out); `unmoved` runs in that
+// case.
 template <class ZoneCall, class Unmoved>
-void ChangeLoadWith(LoaderState& state, int delta, const CargoZone& zone, ZoneCall zoneCall,
-                    Unmoved unmoved) {
+void ChangeLoadWith(Loader& loader, int delta, const CargoZone& zone, ZoneCall zoneCall, Unmoved unmoved) {
+    LoaderState& state = *loader.state();
     const int held = HeldItems(zone);
     state.cargoAmount += delta;
     try {
@@ -34,9 +35,12 @@ void ChangeLoadWith(LoaderState& state, int delta, const CargoZone& zone, ZoneCa
         if (HeldItems(zone) == held) {
             state.cargoAmount -= delta;
             unmoved();
+        } else {
+            loader.SaveStateInPlace();
         }
         throw;
     }
+    loader.SaveStateInPlace();
 }
 } // namespace
 
@@ -79,7 +83,7 @@ void LoaderBehaviorLoadCargo::HandleOne() {
     if (zoneHasCargo) {
         CargoZone& zone = *loader.zoneFrom;
         ChangeLoadWith(
-            state, +1, zone, [&] { zone.PullCargo(); }, [] {});
+            loader, +1, zone, [&] { zone.PullCargo(); }, [] {});
     }
     OnCargoLoadedEvent.Raise(*this);
     if (!loader.zoneFromEmpty() && state.cargoAmount != state.capacity) {
@@ -109,7 +113,7 @@ void LoaderBehaviorUnloadCargo::HandleOne() {
     ICargo& item = pool->GetFreeElement();
     // An item that never reached a slot goes back to the pool.
     ChangeLoadWith(
-        state, -1, zone, [&] { zone.PushCargo(item); }, [&] { item.Deactivate(); });
+        loader, -1, zone, [&] { zone.PushCargo(item); }, [&] { item.Deactivate(); });
     engine::Log(std::string("LOADER: Cargo unloaded: ") +
                 (item.component().isActiveAndEnabled() ? "True" : "False"));
     OnCargoUnloadedEvent.Raise(*this);

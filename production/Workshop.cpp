@@ -181,14 +181,15 @@ void Workshop::StartBuilding() {
     if (!IsReadyToBuild())
         return;
     Bank& bank = Bank::instance();
-    // Marked before paying: the spend writes every record, so the payment and the pending build
-    // reach the store in the same write.
     state_->buildStarted = true;
     state_->buildProgress = 0;
     if (!bank.SpendCrypto(info->buildPrice)) {
         state_->buildStarted = false;
         return;
     }
+    // Marked in the frame of the payment, so that the payment and the pending build reach the store in
+    // the same write.
+    SaveState();
     UnsubscribeFromBank();
     BeginBuild(0);
 }
@@ -210,7 +211,7 @@ engine::Routine Workshop::BuildRoutine(float elapsed) {
     float t = elapsed;
     while (t < total) {
         t += time().deltaTime;
-        // Kept in the shared state, so whatever writes the records next stores it.
+        // Kept in the shared state: the workshop record's next write stores it.
         state_->buildProgress = t;
         if ((progress = buildProgressUI.get()))
             progress->UpdateProgress(t / total, SecondsLeft(total - t));

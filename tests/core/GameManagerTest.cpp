@@ -61,6 +61,7 @@ TEST_F(GameManagerTest, MakesTheSaveStoreFromThePlatformPreferences) {
     ASSERT_NE(manager.gameStorage, nullptr);
     EXPECT_EQ(manager.gameStorage->tutorialData.firstPartStep, 5);
     manager.gameStorage->rubbishData.SaveState(2);
+    world.Step(0.1f);
     EXPECT_EQ(store.GetString("RUBBISH_DATA"), R"({"isDefault":true,"rubbishCleared":2})");
 }
 

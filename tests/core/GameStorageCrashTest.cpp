@@ -1,5 +1,9 @@
+#include "core/GameManager.h"
 #include "core/GameStorage.h"
 #include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
 #include "engine/native/SqlitePreferenceStore.h"
 #include "tests/support/TempDir.h"
 
@@ -62,6 +66,27 @@ void SetCounter(GameStorage& storage, int counter) {
         s->cargoAmount = counter;
 }
 
+// Sets every record to the counter through the records' change operations, as the game's owners do.
+void ChangeEverything(GameStorage& storage, int counter) {
+    SetCounter(storage, counter);
+    storage.workshopsData.SaveStates();
+    storage.tutorialData.SaveFirstPart(counter);
+    storage.loadersData.SaveStates();
+    storage.bankData.SaveState(storage.bankData.cryptoValue);
+    storage.robotsData.SaveStates(storage.robotsData.statesMap);
+    storage.rubbishData.SaveState(counter);
+    storage.cargoZoneData.SaveStates();
+}
+
+// Two owners change every record in one frame: the first to the negated counter, the later one to the
+// counter. A write in the middle of the frame would store negative or mixed counters.
+class Changer : public engine::Component {
+public:
+    int counter = 0;
+    int sign = 1;
+    void Update() override { ChangeEverything(*GameManager::instance->gameStorage, sign * counter); }
+};
+
 // Every counter found in the records; one value when they all come from the same save.
 std::set<int> Counters(const GameStorage& storage) {
     std::set<int> found;
@@ -115,24 +140,29 @@ private:
     int goAhead_;
 };
 
-// In the child: saves with a new counter each time, until killed.
-[[noreturn]] void SaveForever(const fs::path& file, int report, int goAhead) {
+// In the child: plays frames, each changing every record to a new counter, until killed.
+[[noreturn]] void PlayForever(const fs::path& file, int report, int goAhead) {
     try {
         engine::SqlitePreferenceStore sqlite(file);
         ReportingStore store(sqlite, report, goAhead);
-        GameStorage storage(store);
+        engine::Platform::SetPreferences(&store);
+        engine::World world;
+        GameStorage& storage = *world.CreateObject("GameManager").AddComponent<GameManager>().gameStorage;
         Populate(storage);
+        Changer& first = world.CreateObject("First").AddComponent<Changer>();
+        Changer& second = world.CreateObject("Second").AddComponent<Changer>();
+        first.sign = -1;
         for (int counter = storage.tutorialData.firstPartStep + 1;; ++counter) {
-            SetCounter(storage, counter);
+            first.counter = second.counter = counter;
             store.counter = counter;
-            storage.Save();
+            world.Step(0.02f);
         }
     } catch (...) {
         _exit(2);
     }
 }
 
-TEST(GameStorageCrashTest, AKilledGameLeavesAllRecordsFromOneSave) {
+TEST(GameStorageCrashTest, AKilledGameLeavesAllRecordsFromTheEndOfOneFrame) {
     TempDir dir{"storage-crash"};
     const fs::path file = dir.path() / "prefs.db";
     int lastSaved = 0;
@@ -147,12 +177,12 @@ TEST(GameStorageCrashTest, AKilledGameLeavesAllRecordsFromOneSave) {
         if (child == 0) {
             close(fds[0]);
             close(go[1]);
-            SaveForever(file, fds[1], go[0]);
+            PlayForever(file, fds[1], go[0]);
         }
         close(fds[1]);
         close(go[0]);
 
-        // Kill it while it writes, once it has completed a number of saves.
+        // Kill it while it writes, once it has completed a number of frames.
         const int wanted = 40 + 17 * round;
         int reports = 0;
         int writing = 0; // the save being written when the kill was sent
@@ -186,7 +216,7 @@ TEST(GameStorageCrashTest, AKilledGameLeavesAllRecordsFromOneSave) {
         EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
         const std::set<int> counters = Counters(restored);
         ASSERT_EQ(counters.size(), 1u)
-            << "records from different saves, from " << *counters.begin() << " to " << *counters.rbegin();
+            << "records from different frames, from " << *counters.begin() << " to " << *counters.rbegin();
         // Either the save in flight went in whole or not at all.
         const int saved = *counters.begin();
         EXPECT_TRUE(saved == writing || saved == writing - 1) << saved << " while writing " << writing;

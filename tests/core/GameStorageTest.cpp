@@ -106,6 +106,8 @@ TEST(GameStorageTest, FirstLaunchStartsFromDefaultsAndTheFirstChangeWritesEveryR
     EXPECT_TRUE(storage.loadersData.isDefault);
 
     storage.rubbishData.SaveState(1);
+    EXPECT_TRUE(store.batches.empty()) << "written at the end of the frame, not by the change";
+    storage.SaveChanges();
     ASSERT_EQ(store.batches.size(), 1u);
     EXPECT_EQ(store.BatchKeys(0), kKeysInOrder);
     EXPECT_EQ(store.singleWrites, 0);
@@ -128,9 +130,10 @@ TEST(GameStorageTest, ARestartRestoresEveryRecord) {
     {
         GameStorage first(store);
         PlayABit(first);
-        // Each save operation wrote everything once, synchronously.
-        EXPECT_EQ(store.batches.size(), 8u);
-        first.Save();
+        // Every change of the frame goes into one write at its end.
+        EXPECT_TRUE(store.batches.empty());
+        first.SaveChanges();
+        EXPECT_EQ(store.batches.size(), 1u);
         for (const auto& key : kKeysInOrder)
             written.push_back(store.inner.GetString(key));
         EXPECT_NE(written[0].find(R"("progressNormalized":0.4,)"), std::string::npos) << written[0];
@@ -325,13 +328,15 @@ TEST(GameStorageTest, AFailedWriteIsLoggedAndTheNextChangeWritesEverything) {
 
     store.failWrites = true;
     EXPECT_THROW(storage.Save(), engine::StoreError);
-    EXPECT_NO_THROW(storage.bankData.SaveState(BigNumber(5)));
+    storage.bankData.SaveState(BigNumber(5));
+    EXPECT_NO_THROW(storage.SaveChanges());
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_NE(log.Errors()[0].find("disk full"), std::string::npos);
     EXPECT_EQ(store.inner.GetString("BANK_DATA"), "{");
 
     store.failWrites = false;
     storage.rubbishData.SaveState(1);
+    storage.SaveChanges();
     EXPECT_EQ(store.inner.GetString("BANK_DATA_BACKUP"), "{");
     EXPECT_EQ(store.inner.GetString("BANK_DATA"),
               R"({"isDefault":false,"cryptoValue":{"value":5.0,"order":0}})");
@@ -348,15 +353,19 @@ TEST(GameStorageTest, AFullDiskIsLoggedOnceWhenItStartsAndOnceWhenSavingWorksAga
     log.Clear();
 
     store.failWrites = true;
-    for (int i = 1; i <= 50; ++i)
+    for (int i = 1; i <= 50; ++i) {
         storage.rubbishData.SaveState(i);
+        storage.SaveChanges();
+    }
     EXPECT_TRUE(storage.lastSaveFailed());
     EXPECT_THAT(log.Errors(),
                 testing::ElementsAre(testing::HasSubstr("GAME STORAGE: could not save: disk full")));
 
     store.failWrites = false;
     storage.rubbishData.SaveState(51);
+    storage.SaveChanges();
     storage.rubbishData.SaveState(52);
+    storage.SaveChanges();
     EXPECT_FALSE(storage.lastSaveFailed());
     EXPECT_EQ(log.Errors().size(), 1u);
     EXPECT_THAT(log.Messages(), testing::Contains("GAME STORAGE: saving works again"));

@@ -130,7 +130,8 @@ TEST_F(BankTest, ListenersSeeTheNewAmountBeforeTheLogLineAndTheSave) {
                           std::to_string(BankLines().size()) + ", saved " +
                           (SavedBank() == savedBefore ? "old" : "new"));
     });
-    // Subscribed after the save store, so this runs once the records are written.
+    // Subscribed after the save store, so this runs once the record is marked changed; it is written at
+    // the end of the frame.
     GameManager::instance->gameStorage->bankData.OnGameDataChanged.Subscribe([&] {
         journal.push_back("saved, lines " + std::to_string(BankLines().size()) + ", saved " +
                           (SavedBank() == savedBefore ? "old" : "new"));
@@ -138,7 +139,9 @@ TEST_F(BankTest, ListenersSeeTheNewAmountBeforeTheLogLineAndTheSave) {
 
     bank.AddCrypto(BigNumber(234'567));
     EXPECT_EQ(journal, (std::vector<std::string>{"event 1.2Millions, lines 0, saved old",
-                                                 "saved, lines 1, saved new"}));
+                                                 "saved, lines 1, saved old"}));
+    world->Step(0.1f);
+    EXPECT_NE(SavedBank(), savedBefore);
     EXPECT_EQ(BankLines(), std::vector<std::string>{"BANK: Crypto added, current value: 1.2Millions"});
     EXPECT_EQ(GameManager::instance->gameStorage->bankData.cryptoValue, BigNumber(1'234'567));
 }
@@ -183,8 +186,10 @@ TEST_F(BankTest, CryptoComesBackExactlyAfterEveryRelaunchAcrossTheOrders) {
 TEST_F(BankTest, SavedTextsKeepThePairAndAHandEditedPairWins) {
     Bank& bank = StartedBank();
     bank.AddCrypto(BigNumber(1'200'000 - 1000));
+    world->Step(0.1f);
     EXPECT_EQ(SavedBank(), R"({"isDefault":false,"cryptoValue":{"value":1.2,"order":2}})");
     bank.AddCrypto(BigNumber(34'567));
+    world->Step(0.1f);
     EXPECT_EQ(SavedBank(), R"({"isDefault":false,"cryptoValue":{"value":1.2,"order":2,"exact":"1234567"}})");
 
     store.SetString(BankData::STORAGE_KEY,

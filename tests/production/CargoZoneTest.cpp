@@ -228,6 +228,7 @@ TEST_F(CargoZoneTest, CountedChangesAreSavedAndRestoredAfterARestart) {
         input->PullCargo();
         output->PushCargo();
         output->PushCargo(true); // silent: shown but not counted
+        world->Step(0.1f);
         EXPECT_EQ(SavedAmount("Input"), 3);
         EXPECT_EQ(SavedAmount("Output"), 1);
 
@@ -252,6 +253,7 @@ TEST_F(CargoZoneTest, CountedChangesAreSavedAndRestoredAfterARestart) {
 
         input->PullCargo();
         EXPECT_EQ(saves, 1);
+        world->Step(0.1f);
         EXPECT_EQ(SavedAmount("Input"), 2);
     }
 }
@@ -314,6 +316,7 @@ TEST_F(CargoZoneTest, SavedCountLargerThanTheZoneKeepsWhatFits) {
     EXPECT_TRUE(negative.isEmpty());
     EXPECT_EQ(saves, 0);
     negative.PushCargo();
+    world->Step(0.1f);
     EXPECT_EQ(SavedAmount("Small"), 1);
 }
 

@@ -519,6 +519,7 @@ TEST_F(LoaderTest, AnInactiveLoaderStandsStillUntilClicked) {
     overControl = false;
     loader.OnPointerClick(engine::PointerEvent{});
     EXPECT_EQ(trace, std::vector<std::string>{"parking"});
+    Run(1);
     EXPECT_TRUE(SavedLoader()["isActive"]);
     EXPECT_EQ(popups, 0);
     loader.OnPointerClick(engine::PointerEvent{});
@@ -584,7 +585,8 @@ TEST_F(LoaderLevelUpTest, SpeedLevelUpsPayTheCurveAndStepByTheBlockBeingLeft) {
     EXPECT_TRUE(analytics.events.empty());
 
     Bank::instance().AddCrypto(BigNumber(5000));
-    // The progress report goes out before the state is stored.
+    Run(1);
+    // The progress report goes out before the state is stored (at the end of the frame).
     std::vector<int> savedLevels;
     CallbackAnalytics seeStore;
     seeStore.onSend = [&](const std::string& name, const engine::AnalyticsParameters& p) {
@@ -596,8 +598,11 @@ TEST_F(LoaderLevelUpTest, SpeedLevelUpsPayTheCurveAndStepByTheBlockBeingLeft) {
     loader.LevelUpSpeed();
     EXPECT_FLOAT_EQ(loader.state()->speed, 2.55f);
     EXPECT_EQ(Bank::instance().cryptoValue(), BigNumber(5000 - 930));
+    Run(1);
     loader.LevelUpSpeed(); // 1000
+    Run(1);
     loader.LevelUpSpeed(); // 1070; level 3 ends the first block: +0.05 x its multiplier 2
+    Run(1);
     EXPECT_EQ(loader.state()->levelSpeed, 3);
     EXPECT_FLOAT_EQ(loader.state()->speed, 2.5f + 0.05f + 0.05f + 0.1f);
     EXPECT_EQ(loader.state()->currentUpgradeBlockSpeed.firstLevel, 3);
@@ -628,6 +633,7 @@ TEST_F(LoaderLevelUpTest, CapacityStopsAtItsMaximumAndTheLastLevelIsBoughtOnce) 
         EXPECT_EQ(loader.state()->capacity, s.capacity);
         EXPECT_EQ(loader.state()->capacityLevel, s.level);
         EXPECT_EQ(Bank::instance().cryptoValue(), BigNumber(1000 - spent));
+        Run(1);
         EXPECT_EQ(SavedLoader()["capacityLevel"], s.level);
     }
     EXPECT_EQ(log.Count("LOADER: capacity increased. New capacity is: 3"), 4u);

@@ -215,11 +215,14 @@ TEST_F(ProductionChainTest, SavedTextsAreByteForByteTheStoredOnes) {
         for (const char* key : keys)
             written.push_back({label, key, store.GetString(key)});
     };
+    // Written at the end of each frame: the launch's records after its first frame. A workshop's progress
+    // is the one of its record's last change.
     Launch();
+    world->Step(FRAME);
     take("launch");
     Get<Workshop>("W2").LevelUpIncome();
     Get<Loader>("L1").LevelUpSpeed();
-    for (int i = 0; i < SECONDS * FPS; ++i)
+    for (int i = 1; i < SECONDS * FPS; ++i)
         world->Step(FRAME);
     take("run");
     Launch();

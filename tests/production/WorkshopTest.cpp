@@ -168,8 +168,7 @@ TEST_F(WorkshopTest, BuildCountsDownAndEndsOnTheFrameThatFindsTheTimeUp) {
     const int savesBefore = store.saves;
     workshop->StartBuilding();
     EXPECT_EQ(Crypto(), BigNumber(500));
-    EXPECT_EQ(store.saves, savesBefore + 1); // the payment and the pending build in one write
-    EXPECT_TRUE(SavedState(SavedWorkshops()).at("buildStarted").get<bool>());
+    EXPECT_EQ(store.saves, savesBefore) << "written at the end of the frame";
     EXPECT_FALSE(priceWidget->sceneObject().activeSelf());
     EXPECT_TRUE(progressWidget->sceneObject().activeSelf());
     workshop->StartBuilding(); // a second confirmation charges nothing
@@ -179,6 +178,10 @@ TEST_F(WorkshopTest, BuildCountsDownAndEndsOnTheFrameThatFindsTheTimeUp) {
     std::vector<std::string> shown{progressWidget->textSecondsRemaining->text};
     for (int frame = 0; frame < 19; ++frame) {
         world->Step(0.25f);
+        if (frame == 0) {
+            EXPECT_EQ(store.saves, savesBefore + 1); // the payment and the pending build in one write
+            EXPECT_TRUE(SavedState(SavedWorkshops()).at("buildStarted").get<bool>());
+        }
         if (frame == 8) { // 2.5 s left rounds to even
             EXPECT_EQ(progressWidget->textSecondsRemaining->text, "2");
         }
@@ -349,9 +352,7 @@ TEST_F(WorkshopTest, LevelUpsAwayFromAndAtABlockEnd) {
             EXPECT_EQ(s.incomePerPeriod, c.income);
             EXPECT_EQ(events, (std::vector<std::string>{"state", "levelUp"}));
             EXPECT_EQ(refreshed, step);
-            EXPECT_EQ(store.saves, saves + 2); // the payment, then the new level
-            EXPECT_EQ(SavedState(SavedWorkshops()).at(speed ? "levelSpeed" : "levelIncome").get<int>(),
-                      c.level);
+            EXPECT_EQ(store.saves, saves) << "written at the end of the frame";
             ASSERT_FALSE(analytics.events.empty());
             const auto& progress = analytics.events.back();
             EXPECT_EQ(progress.name, "progress");
@@ -361,6 +362,9 @@ TEST_F(WorkshopTest, LevelUpsAwayFromAndAtABlockEnd) {
                 {"status", speed ? Workshop::PLACEMENT_NAME_SPEED : Workshop::PLACEMENT_NAME_INCOME}};
             EXPECT_EQ(progress.parameters, expected);
             world->Step(0.01f);
+            EXPECT_EQ(store.saves, saves + 1); // the payment and the new level in one write
+            EXPECT_EQ(SavedState(SavedWorkshops()).at(speed ? "levelSpeed" : "levelIncome").get<int>(),
+                      c.level);
             EXPECT_EQ(bounceAnimator.currentStateName(), "Bounce");
             bounceAnimator.Rebind();
         }
@@ -390,9 +394,10 @@ TEST_F(WorkshopTest, PaidBuildSurvivesARestartWithoutASecondCharge) {
     world->Step(0.5f);
     world->Step(0.5f);
     world->Step(0.5f);
-    // 2 s have passed; any later write of the records carries the elapsed time.
+    // 2 s have passed; the pause on leaving writes the elapsed time with everything else.
     Bank::instance().AddCrypto(BigNumber(1));
     EXPECT_EQ(Crypto(), BigNumber(501));
+    world->SetApplicationPaused(true);
 
     // The application dies here and starts again on the same store.
     world.reset();

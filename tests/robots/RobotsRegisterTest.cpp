@@ -68,6 +68,7 @@ TEST_F(RobotsRegisterTest, ThreePlacedRobotsAndFiveSavedStatesCreateTwoWalkingRo
     EXPECT_EQ(reg.robotsMap.size(), 5u);
     const int before = counting->saves;
     reg.robotsMap[4]->NotifyRobotStateChanged();
+    Steps(1);
     EXPECT_EQ(counting->saves, before + 1);
 }
 

@@ -55,7 +55,6 @@ TEST_F(RubbishTest, TheEmptyingCleanPaysOnceCountsOnceAndRaisesStateBeforeCleane
     EXPECT_FLOAT_EQ(pile.cleanProgressNormalized(), 0.0f);
     EXPECT_EQ(Crypto(), before + BigNumber(7));
     EXPECT_EQ(zone.rubbishCeared, 1);
-    EXPECT_THAT(SavedRubbish(), ::testing::HasSubstr(R"("rubbishCleared":1)"));
 
     // Still readable until the frame ends: a second clean pays and counts nothing.
     pile.Clean(3);
@@ -63,6 +62,7 @@ TEST_F(RubbishTest, TheEmptyingCleanPaysOnceCountsOnceAndRaisesStateBeforeCleane
     EXPECT_EQ(zone.rubbishCeared, 1);
     EXPECT_EQ(order.size(), 2u);
     world->Step(0.1f);
+    EXPECT_THAT(SavedRubbish(), ::testing::HasSubstr(R"("rubbishCleared":1)"));
     EXPECT_TRUE(Piles(zone).empty());
 }
 
