@@ -238,6 +238,11 @@ void Workshop::SaveState() {
         data->SaveState(state_);
 }
 
+void Workshop::SaveStateInPlace() {
+    if (WorkshopsData* data = record_.get())
+        data->SaveStates();
+}
+
 template <class Change> void Workshop::LevelUp(const BigNumber& price, const char* placement, Change change) {
     if (!PayForLevel(price))
         return;

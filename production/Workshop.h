@@ -85,6 +85,9 @@ public:
 
     void LevelUpSpeed();
     void LevelUpIncome();
+    // Marks the workshop's record changed after its state changed in place (the item it holds), without
+    // looking the state up.
+    void SaveStateInPlace();
 
     static void Reflect(engine::FieldList<Workshop>& f);
     void Validate(engine::LoadCheck& check) const override;

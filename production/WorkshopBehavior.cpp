@@ -66,9 +66,10 @@ void WorkshopBehaviorWork::OnCargoGrabbed() {
     // The item held since before a restart is this cycle's input: nothing more is taken.
     if (state.cargoInProcess)
         return;
-    // Marked before the pull, whose write of the records then stores the zone's smaller count and
-    // the held item together. An empty zone throws: the mark goes and the cycle makes nothing.
+    // Both records are marked in this frame, so that its write stores the zone's smaller count and the
+    // held item together. An empty zone throws: the mark goes and the cycle makes nothing.
     state.cargoInProcess = true;
+    workshop.SaveStateInPlace();
     try {
         workshop.loadingZone->PullCargo();
     } catch (...) {
@@ -109,8 +110,10 @@ void WorkshopBehaviorWork::Update() {
     engine::Log("HANDLE unload", &workshop.sceneObject());
     Bank::instance().AddCrypto(state.incomePerPeriod);
     workshop.SendIncomeHandledEvent();
-    // Cleared before the push, whose write then stores the product and the emptied workshop together.
+    // Cleared in the frame of the push, whose write then stores the product and the emptied workshop
+    // together.
     state.cargoInProcess = false;
+    workshop.SaveStateInPlace();
     unloading.PushCargo(product);
     workshop.NotifyProductUnloaded(product);
     workshop.SetBehavior<WorkshopBehaviorIdle>();
