@@ -22,8 +22,8 @@ void CargoZoneData::SaveStates() {
 }
 
 std::shared_ptr<CargoZoneState> CargoZoneData::GetState(const std::string& cargoZoneId) {
-    const auto it =
-        std::ranges::find_if(states, [&](const auto& s) { return s && s->cargoZoneId == cargoZoneId; });
+    const auto it = std::find_if(states.begin(), states.end(),
+                                 [&](const auto& s) { return s && s->cargoZoneId == cargoZoneId; });
     if (it != states.end()) {
         engine::Log("Found: " + cargoZoneId);
         return *it;

@@ -63,6 +63,9 @@ public:
     // Whether the latest save failed (the runner exits with an error when it did).
     bool lastSaveFailed() const { return lastSaveFailed_; }
 
+    // The seven records in load and write order.
+    const std::array<GameData*, 7>& records() const { return records_; }
+
     // Keys an unreadable text of this launch will be copied to by the next save, with the text.
     const std::vector<std::pair<std::string, std::string>>& pendingBackups() const { return pendingBackups_; }
 

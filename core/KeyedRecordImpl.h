@@ -22,8 +22,8 @@ void KeyedRecord<S, Id, Names>::WriteMembers(JsonWriter& writer) const {
 
 template <class S, std::string S::*Id, class Names>
 std::shared_ptr<S> KeyedRecord<S, Id, Names>::FindState(const std::string& id) const {
-    const auto it =
-        std::ranges::find_if(statesMap, [&id](const std::shared_ptr<S>& s) { return s && (*s).*Id == id; });
+    const auto it = std::find_if(statesMap.begin(), statesMap.end(),
+                                 [&id](const std::shared_ptr<S>& s) { return s && (*s).*Id == id; });
     return it == statesMap.end() ? nullptr : *it;
 }
 
@@ -32,8 +32,8 @@ void KeyedRecord<S, Id, Names>::SaveState(std::shared_ptr<S> currentState) {
     if (!currentState)
         throw std::invalid_argument(std::string(Names::record) + "::SaveState: no state given");
     const std::string& id = (*currentState).*Id;
-    const auto it =
-        std::ranges::find_if(statesMap, [&id](const std::shared_ptr<S>& s) { return s && (*s).*Id == id; });
+    const auto it = std::find_if(statesMap.begin(), statesMap.end(),
+                                 [&id](const std::shared_ptr<S>& s) { return s && (*s).*Id == id; });
     if (it != statesMap.end())
         *it = std::move(currentState);
     else

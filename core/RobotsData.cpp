@@ -20,7 +20,7 @@ void RobotsData::WriteMembers(JsonWriter& writer) const {
 void RobotsData::SaveStates(std::shared_ptr<StateList> states) {
     if (!states)
         throw std::invalid_argument("RobotsData::SaveStates: no list given");
-    if (std::ranges::any_of(*states, [](const auto& s) { return !s; }))
+    if (std::any_of(states->begin(), states->end(), [](const auto& s) { return !s; }))
         throw std::invalid_argument("RobotsData::SaveStates: the list has an empty entry");
     statesMap = std::move(states);
     RaiseChanged();

@@ -2,6 +2,7 @@
 
 #include "economy/BigNumberInteger.h"
 #include "economy/FloatText.h"
+#include "engine/CharConv.h"
 #include "engine/CryptoRandom.h"
 
 #include <algorithm>
@@ -326,7 +327,7 @@ std::uint32_t FloatHash(float value) {
         value = 0.0f; // -0 and 0 are equal
     if (std::isnan(value))
         value = std::numeric_limits<float>::quiet_NaN();
-    return std::bit_cast<std::uint32_t>(value);
+    return engine::BitCast<std::uint32_t>(value);
 }
 
 // Over 32-bit words of the magnitude, lowest first and without zero words at the top, so the hash
@@ -829,7 +830,7 @@ std::int32_t BigNumber::GetHashCode() const {
     hash = hash * 397u ^ static_cast<std::uint32_t>(CurrentOrder());
     hash = hash * 397u ^ IntegerHash(V(*this));
     hash = hash * 397u ^ (initialized_ ? 1u : 0u);
-    return std::bit_cast<std::int32_t>(hash);
+    return engine::BitCast<std::int32_t>(hash);
 }
 
 std::string BigNumber::ToString() const {

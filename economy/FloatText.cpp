@@ -1,5 +1,7 @@
 #include "economy/FloatText.h"
 
+#include "engine/CharConv.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -11,17 +13,16 @@ namespace Kelvane::Tools {
 
 std::string ShortestText(float value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return std::string(buffer, engine::ShortestChars(buffer, buffer + sizeof buffer, value));
 }
 
 double FloatAsShortestDouble(float value) {
     if (!std::isfinite(value))
         return static_cast<double>(value);
     char buffer[64];
-    const auto text = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const char* const end = engine::ShortestChars(buffer, buffer + sizeof buffer, value);
     double wide = 0;
-    std::from_chars(buffer, text.ptr, wide);
+    engine::ParseDouble(buffer, end, wide);
     return wide;
 }
 
@@ -46,8 +47,8 @@ std::string DefaultText(double value) {
 
     // Shortest round-trip digits and exponent, as "d.ddde+XX".
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const char* const end = engine::ShortestScientificChars(buffer, buffer + sizeof buffer, value);
+    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
     const bool negative = text.front() == '-';
     const std::size_t ePos = text.find('e');
     std::string digits;

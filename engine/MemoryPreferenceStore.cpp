@@ -47,4 +47,11 @@ void MemoryPreferenceStore::SetStrings(std::span<const std::pair<std::string, st
     values_.swap(updated);
 }
 
+void MemoryPreferenceStore::SetBatch(std::span<const PreferenceWrite> writes) {
+    auto updated = values_;
+    for (const PreferenceWrite& write : writes)
+        std::visit([&](const auto& value) { updated.insert_or_assign(write.key, value); }, write.value);
+    values_.swap(updated);
+}
+
 } // namespace engine

@@ -18,6 +18,7 @@ public:
     void SetInt(const std::string& key, int value) override;
     void DeleteKey(const std::string& key) override;
     void SetStrings(std::span<const std::pair<std::string, std::string>> pairs) override;
+    void SetBatch(std::span<const PreferenceWrite> writes) override;
 
 private:
     std::map<std::string, std::variant<std::string, int>, std::less<>> values_;

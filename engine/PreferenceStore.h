@@ -3,8 +3,15 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <variant>
 
 namespace engine {
+
+// One write of a mixed batch: a string or an int under a key.
+struct PreferenceWrite {
+    std::string key;
+    std::variant<std::string, int> value;
+};
 
 // Small persistent values by key. Each key holds either a string or an int, whichever was written last:
 // reading it as the other type gives the default ("" or 0), as does reading a missing key.
@@ -27,6 +34,9 @@ public:
     // All or nothing: after a crash either every pair is stored or none is. Pairs apply in order, so a
     // key given twice keeps its last value.
     virtual void SetStrings(std::span<const std::pair<std::string, std::string>> pairs) = 0;
+    // The same promise for a batch of strings and ints (a whole save put back at once). A back end
+    // that cannot keep it throws StoreError and writes nothing.
+    virtual void SetBatch(std::span<const PreferenceWrite> writes);
 };
 
 } // namespace engine

@@ -295,12 +295,16 @@ void SqlitePreferenceStore::SetString(const std::string& key, const std::string&
     WriteText(key, value);
 }
 
-void SqlitePreferenceStore::SetInt(const std::string& key, int value) {
+void SqlitePreferenceStore::WriteInt(const std::string& key, int value) {
     sqlite3_stmt* statement = upsertInt_.get();
     ResetOnExit reset(statement);
     if (BindText(statement, 1, key) != SQLITE_OK || sqlite3_bind_int(statement, 2, value) != SQLITE_OK)
         Fail("cannot write key " + Quoted(key));
     Run(statement, "cannot write key " + Quoted(key));
+}
+
+void SqlitePreferenceStore::SetInt(const std::string& key, int value) {
+    WriteInt(key, value);
 }
 
 void SqlitePreferenceStore::DeleteKey(const std::string& key) {
@@ -311,16 +315,13 @@ void SqlitePreferenceStore::DeleteKey(const std::string& key) {
     Run(statement, "cannot delete key " + Quoted(key));
 }
 
-void SqlitePreferenceStore::SetStrings(std::span<const std::pair<std::string, std::string>> pairs) {
-    if (pairs.empty())
-        return;
+template <class WriteAll> void SqlitePreferenceStore::InTransaction(WriteAll&& writeAll) {
     {
         ResetOnExit reset(begin_.get());
         Run(begin_.get(), "cannot start a batch");
     }
     try {
-        for (const auto& [key, value] : pairs)
-            WriteText(key, value);
+        writeAll();
         ResetOnExit reset(commit_.get());
         Run(commit_.get(), "cannot commit a batch");
     } catch (...) {
@@ -331,6 +332,28 @@ void SqlitePreferenceStore::SetStrings(std::span<const std::pair<std::string, st
         }
         throw;
     }
+}
+
+void SqlitePreferenceStore::SetStrings(std::span<const std::pair<std::string, std::string>> pairs) {
+    if (pairs.empty())
+        return;
+    InTransaction([&] {
+        for (const auto& [key, value] : pairs)
+            WriteText(key, value);
+    });
+}
+
+void SqlitePreferenceStore::SetBatch(std::span<const PreferenceWrite> writes) {
+    if (writes.empty())
+        return;
+    InTransaction([&] {
+        for (const PreferenceWrite& write : writes) {
+            if (const auto* text = std::get_if<std::string>(&write.value))
+                WriteText(write.key, *text);
+            else
+                WriteInt(write.key, std::get<int>(write.value));
+        }
+    });
 }
 
 } // namespace engine

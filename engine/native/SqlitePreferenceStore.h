@@ -34,6 +34,7 @@ public:
     void SetInt(const std::string& key, int value) override;
     void DeleteKey(const std::string& key) override;
     void SetStrings(std::span<const std::pair<std::string, std::string>> pairs) override;
+    void SetBatch(std::span<const PreferenceWrite> writes) override;
 
 private:
     struct Closer {
@@ -53,6 +54,8 @@ private:
     Row Read(const std::string& key) const;
     void Run(sqlite3_stmt* statement, const std::string& action) const;
     void WriteText(const std::string& key, const std::string& value);
+    void WriteInt(const std::string& key, int value);
+    template <class WriteAll> void InTransaction(WriteAll&& writeAll);
     [[noreturn]] void Fail(const std::string& action) const;
 
     std::filesystem::path file_;

@@ -1,5 +1,6 @@
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/StoreError.h"
+#include "engine/TextPreferenceStore.h"
 #include "engine/native/SqlitePreferenceStore.h"
 #include "tests/support/TempDir.h"
 
@@ -63,6 +64,17 @@ struct SqliteBackEnd {
     }
 };
 
+// The browser's store, writing its whole text to a string as local storage would.
+struct TextBackEnd {
+    std::string stored;
+    std::unique_ptr<PreferenceStore> Open() {
+        return std::make_unique<engine::TextPreferenceStore>(stored, [this](const std::string& text) {
+            stored = text;
+            return true;
+        });
+    }
+};
+
 template <class BackEnd> class PreferenceStoreContract : public testing::Test {
 protected:
     BackEnd backEnd;
@@ -71,11 +83,13 @@ protected:
 
 struct BackEndNames {
     template <class T> static std::string GetName(int) {
-        return std::is_same_v<T, MemoryBackEnd> ? "Memory" : "Sqlite";
+        return std::is_same_v<T, MemoryBackEnd> ? "Memory"
+               : std::is_same_v<T, TextBackEnd> ? "Text"
+                                                : "Sqlite";
     }
 };
 
-using BackEnds = testing::Types<MemoryBackEnd, SqliteBackEnd>;
+using BackEnds = testing::Types<MemoryBackEnd, SqliteBackEnd, TextBackEnd>;
 TYPED_TEST_SUITE(PreferenceStoreContract, BackEnds, BackEndNames);
 
 TYPED_TEST(PreferenceStoreContract, MissingKeyReadsAsDefaults) {
@@ -171,6 +185,85 @@ TYPED_TEST(PreferenceStoreContract, BatchWritesEveryPairInOrder) {
 
     store.SetStrings({});
     EXPECT_EQ(store.GetString("y"), "second");
+}
+
+TYPED_TEST(PreferenceStoreContract, MixedBatchWritesStringsAndIntsInOrder) {
+    PreferenceStore& store = *this->store;
+    store.SetString("n", "text before");
+    const std::vector<engine::PreferenceWrite> batch = {
+        {"n", 7}, {"s", std::string("one")}, {"s", std::string("two")}, {"m", -3}};
+    store.SetBatch(batch);
+    EXPECT_EQ(store.GetInt("n"), 7);
+    EXPECT_EQ(store.GetString("n"), "");
+    EXPECT_EQ(store.GetString("s"), "two");
+    EXPECT_EQ(store.GetInt("m"), -3);
+}
+
+// ---- The whole-text store of the browser ----
+
+TEST(TextPreferenceStoreTest, ReopenedFromItsTextHoldsTheSameValues) {
+    std::string stored;
+    auto writer = [&](const std::string& text) {
+        stored = text;
+        return true;
+    };
+    {
+        engine::TextPreferenceStore store("", writer);
+        store.SetString("record", R"({"a":1,"text":"quote \" and \u00e9"})");
+        store.SetInt("minutes", INT_MIN);
+        store.SetStrings(Pairs{{"empty", ""}});
+        EXPECT_EQ(store.ToText(), stored);
+    }
+    engine::TextPreferenceStore again(stored, writer);
+    EXPECT_EQ(again.GetString("record"), R"({"a":1,"text":"quote \" and \u00e9"})");
+    EXPECT_EQ(again.GetInt("minutes"), INT_MIN);
+    EXPECT_TRUE(again.HasKey("empty"));
+}
+
+TEST(TextPreferenceStoreTest, RefusedWriteChangesNothing) {
+    std::string stored;
+    bool refuse = false;
+    engine::TextPreferenceStore store("", [&](const std::string& text) {
+        if (refuse)
+            return false;
+        stored = text;
+        return true;
+    });
+    store.SetStrings(Pairs{{"a", "1"}, {"b", "2"}});
+    const std::string before = stored;
+    refuse = true;
+    EXPECT_THROW(store.SetStrings(Pairs{{"a", "changed"}, {"c", "3"}}), StoreError);
+    EXPECT_THROW(store.SetBatch(std::vector<engine::PreferenceWrite>{{"b", 9}}), StoreError);
+    EXPECT_THROW(store.SetInt("b", 1), StoreError);
+    EXPECT_THROW(store.DeleteKey("a"), StoreError);
+    EXPECT_EQ(store.GetString("a"), "1");
+    EXPECT_EQ(store.GetString("b"), "2");
+    EXPECT_FALSE(store.HasKey("c"));
+    EXPECT_EQ(stored, before);
+    // Text that is not UTF-8 would be mangled on the way to the page; it is refused instead.
+    refuse = false;
+    EXPECT_THROW(store.SetString("bytes", std::string("\xff\xfe", 2)), StoreError);
+    EXPECT_EQ(stored, before);
+}
+
+TEST(TextPreferenceStoreTest, TextItDidNotWriteIsRefusedByName) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"not json", "not a JSON object"},
+        {"[1]", "not a JSON object"},
+        {R"({"other":{}})", "unknown member \"other\""},
+        {R"({"strings":[]})", "\"strings\" is not an object"},
+        {R"({"strings":{"k":1}})", "strings/k is not a string"},
+        {R"({"ints":{"k":"1"}})", "ints/k is not an int"},
+        {R"({"ints":{"k":3000000000}})", "ints/k is not an int"},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            engine::TextPreferenceStore store(text, [](const std::string&) { return true; });
+            ADD_FAILURE() << text << " was accepted";
+        } catch (const StoreError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(message)) << text;
+        }
+    }
 }
 
 // ---- The SQLite file ----

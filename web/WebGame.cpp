@@ -1,0 +1,204 @@
+#include "web/WebGame.h"
+
+#include "core/GameTime.h"
+#include "core/SaveTransfer.h"
+#include "economy/Bank.h"
+#include "engine/Camera.h"
+#include "engine/LoadError.h"
+#include "engine/Log.h"
+#include "engine/SceneLoader.h"
+#include "engine/StoreError.h"
+#include "engine/Touch.h"
+#include "engine/Transform.h"
+#include "engine/ui/EventSystem.h"
+#include "production/ProductionHooks.h"
+#include "robots/RobotsHooks.h"
+
+#include <emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace {
+// A frame after a long stall (a debugger, a busy phone) counts as this much, so that the game
+// does not leap ahead.
+constexpr double kLongestFrameSeconds = 0.25;
+constexpr double kFirstFrameSeconds = 1.0 / 60.0;
+} // namespace
+
+WebGame::WebGame(std::filesystem::path scene, engine::PreferenceStore& store)
+    : scene_(std::move(scene)), store_(store) {}
+
+WebGame::~WebGame() {
+    Stop();
+}
+
+bool WebGame::Start() {
+    // Game-wide singletons belong to the world that made them.
+    Bank::ResetInstance();
+    ProductionHooks::Reset();
+    RobotsHooks::Reset();
+    world_ = std::make_unique<engine::World>();
+    assets_ = std::make_unique<engine::AssetLibrary>();
+    lastFrame_ = -1.0;
+    try {
+        engine::SceneLoader::LoadFile(*world_, *assets_, scene_);
+    } catch (const engine::LoadError& e) {
+        engine::LogError(std::string("the game cannot start: ") + e.what());
+        world_.reset();
+        assets_.reset();
+        return false;
+    }
+    engine::Log("loaded " + scene_.string() + " (" + std::to_string(world_->objectCount()) + " objects)");
+    return true;
+}
+
+void WebGame::Stop() {
+    if (!world_)
+        return;
+    // Leaving is a pause: owners of unsaved counters write them now.
+    try {
+        world_->SetApplicationPaused(true);
+    } catch (const engine::StoreError& e) {
+        engine::LogError(std::string("saving failed: ") + e.what());
+    }
+    world_.reset();
+    assets_.reset();
+}
+
+engine::InputSource* WebGame::input() {
+    return world_ ? &world_->input().source() : nullptr;
+}
+
+engine::View WebGame::CurrentView() {
+    if (engine::Camera* camera = engine::Camera::main(*world_)) {
+        camera->SetScreenSize(screen_);
+        engine::View view;
+        view.screenSize = screen_;
+        view.position = camera->transform().position();
+        view.rotation = camera->transform().rotation();
+        view.orthographicSize = camera->orthographicSize;
+        return view;
+    }
+    return engine::DrawListBuilder::FitView(*world_, screen_);
+}
+
+void WebGame::Resize(glm::vec2 pixels) {
+    screen_ = glm::max(pixels, glm::vec2(1.0f));
+}
+
+void WebGame::SetHidden(bool hidden) {
+    if (hidden == hidden_ || !world_)
+        return;
+    hidden_ = hidden;
+    try {
+        world_->SetApplicationPaused(hidden);
+    } catch (const engine::StoreError& e) {
+        engine::LogError(std::string("saving failed: ") + e.what());
+    }
+    // The time spent in the background is not play: the next frame starts the clock afresh.
+    lastFrame_ = -1.0;
+}
+
+void WebGame::Frame(double now) {
+    if (!world_ || hidden_)
+        return;
+    const double seconds = lastFrame_ < 0
+                               ? kFirstFrameSeconds
+                               : std::clamp((now - lastFrame_) / 1000.0, 0.0, kLongestFrameSeconds);
+    lastFrame_ = now;
+
+    const double start = emscripten_get_now();
+    // Touches are read against the view the player saw.
+    engine::EventSystem::Of(*world_).SetView(CurrentView());
+    try {
+        world_->Step(static_cast<float>(seconds));
+    } catch (const engine::StoreError& e) {
+        engine::LogError(std::string("saving failed: ") + e.what());
+    }
+    const double stepped = emscripten_get_now();
+    for (const engine::Touch& touch : world_->input().touches())
+        if (touch.phase == engine::TouchPhase::Began)
+            ++(world_->input().IsMouse(touch.fingerId) ? mouseBegan_ : fingersBegan_);
+    const engine::View view = CurrentView();
+    engine::EventSystem::Of(*world_).SetView(view);
+    builder_.Build(*world_, view, list_);
+    Pack();
+    logicMilliseconds_ = stepped - start;
+    buildMilliseconds_ = emscripten_get_now() - stepped;
+}
+
+void WebGame::Pack() {
+    drawBuffer_.resize(kHeaderFloats + list_.size() * kFloatsPerItem);
+    drawText_.clear();
+    float* out = drawBuffer_.data();
+    *out++ = list_.background.r;
+    *out++ = list_.background.g;
+    *out++ = list_.background.b;
+    *out++ = list_.background.a;
+    *out++ = list_.screenSize.x;
+    *out++ = list_.screenSize.y;
+    *out++ = static_cast<float>(list_.size());
+    *out++ = 0.0f;
+    for (const engine::DrawItem& item : list_) {
+        *out++ = static_cast<float>(item.shape);
+        *out++ = static_cast<float>(item.pass);
+        *out++ = item.rect.min.x;
+        *out++ = item.rect.min.y;
+        *out++ = item.rect.size.x;
+        *out++ = item.rect.size.y;
+        *out++ = item.color.r;
+        *out++ = item.color.g;
+        *out++ = item.color.b;
+        *out++ = item.color.a;
+        *out++ = item.fontSize;
+        *out++ = static_cast<float>(drawText_.size());
+        *out++ = static_cast<float>(item.text.size());
+        drawText_ += item.text;
+    }
+}
+
+std::string WebGame::ExportSave() const {
+    return SaveTransfer::Export(store_);
+}
+
+std::string WebGame::ImportSave(const std::string& text) {
+    return SaveTransfer::Import(
+        text, store_, [this] { Stop(); },
+        [this] {
+            hidden_ = false;
+            Start();
+        });
+}
+
+std::string WebGame::Status() const {
+    nlohmann::json status = nlohmann::json::object();
+    status["running"] = world_ != nullptr;
+    if (!world_)
+        return status.dump();
+    const engine::Time& time = world_->time();
+    status["frame"] = time.frameCount;
+    status["time"] = time.time;
+    status["unscaledTime"] = time.unscaledTime;
+    status["paused"] = GameTime::isPaused();
+    if (const GameTime* gameTime = world_->FindObjectOfType<GameTime>()) {
+        status["playTimer"] = gameTime->timer();
+        status["playMinutes"] = gameTime->totalTimeMinutes();
+    }
+    if (const engine::Camera* camera = engine::Camera::main(*world_)) {
+        const glm::vec3 position = camera->transform().position();
+        status["camera"] = {{"x", position.x},
+                            {"y", position.y},
+                            {"z", position.z},
+                            {"orthographicSize", camera->orthographicSize}};
+    }
+    status["crypto"] = Bank::instance().cryptoValue().ToString();
+    status["cryptoLog10"] = Kelvane::Tools::BigNumber::GetLog10(Bank::instance().cryptoValue());
+    status["fingersBegan"] = fingersBegan_;
+    status["mouseBegan"] = mouseBegan_;
+    status["screen"] = {screen_.x, screen_.y};
+    status["drawItems"] = list_.size();
+    status["logicMs"] = logicMilliseconds_;
+    status["buildMs"] = buildMilliseconds_;
+    return status.dump();
+}

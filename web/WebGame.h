@@ -1,0 +1,71 @@
+#pragma once
+#include "engine/AssetLibrary.h"
+#include "engine/World.h"
+#include "engine/draw/DrawList.h"
+#include "engine/draw/DrawListBuilder.h"
+
+#include <glm/vec2.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class PreferenceStore;
+}
+
+// The game as the page runs it: one world on the default scene, stepped once per animation frame
+// of the page, drawn into a flat buffer that the page's canvas renderer reads.
+class WebGame {
+public:
+    WebGame(std::filesystem::path scene, engine::PreferenceStore& store);
+    ~WebGame();
+
+    // Loads the scene into a new world; false (with the reason logged) when it cannot be loaded.
+    bool Start();
+
+    // One frame at the page's clock (milliseconds): input, the game's step, then the draw list.
+    void Frame(double nowMilliseconds);
+    // The canvas's size in device pixels.
+    void Resize(glm::vec2 pixels);
+    // The tab went to the background (the game pauses and saves) or came back.
+    void SetHidden(bool hidden);
+    engine::InputSource* input();
+
+    std::string ExportSave() const;
+    // "" when the save was taken and a new game started on it, else why it was refused.
+    std::string ImportSave(const std::string& text);
+    // What the page's tests and figures read: clocks, play time, camera, crypto and frame costs.
+    std::string Status() const;
+
+    // The frame's drawing: a header (background colour, screen size, item count), then one row of
+    // kFloatsPerItem numbers per item; texts are byte ranges of drawText().
+    static constexpr int kHeaderFloats = 8;
+    static constexpr int kFloatsPerItem = 13;
+    const std::vector<float>& drawBuffer() const { return drawBuffer_; }
+    const std::string& drawText() const { return drawText_; }
+
+private:
+    engine::View CurrentView();
+    void Stop();
+    void Pack();
+
+    std::filesystem::path scene_;
+    engine::PreferenceStore& store_;
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<engine::AssetLibrary> assets_;
+    engine::DrawListBuilder builder_;
+    engine::DrawList list_;
+    std::vector<float> drawBuffer_;
+    std::string drawText_;
+    glm::vec2 screen_{1080.0f, 1920.0f};
+    double lastFrame_ = -1.0;
+    bool hidden_ = false;
+    double logicMilliseconds_ = 0.0; // the latest frame's step
+    double buildMilliseconds_ = 0.0; // the latest frame's draw list
+    // Touches the game has seen begin, from fingers and from the mouse.
+    int fingersBegan_ = 0;
+    int mouseBegan_ = 0;
+};

@@ -1,0 +1,20 @@
+# The browser build's program and page: idlegame.js/.wasm/.data beside index.html in the build folder.
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/*.cpp)
+add_executable(idlegame_web ${WEB_SOURCES})
+set_target_properties(idlegame_web PROPERTIES OUTPUT_NAME idlegame SUFFIX ".js")
+target_compile_options(idlegame_web PRIVATE ${IDLE_WARNINGS})
+target_link_libraries(idlegame_web PRIVATE game)
+target_link_options(idlegame_web PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
+  # The scene and its assets, fetched beside the program and read as files.
+  --preload-file ${CMAKE_CURRENT_SOURCE_DIR}/assets@/assets)
+set_property(TARGET idlegame_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/main_scene.json)
+
+file(GLOB WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/page/*)
+foreach(page_file ${WEB_PAGE_FILES})
+  get_filename_component(name ${page_file} NAME)
+  configure_file(${page_file} ${CMAKE_CURRENT_BINARY_DIR}/${name} COPYONLY)
+endforeach()

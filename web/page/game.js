@@ -1,0 +1,319 @@
+// The page's half of the browser build: draws the game's draw list on the canvas, turns touches,
+// the mouse and the wheel into the game's input, pauses the game with the tab, plays its sounds
+// and offers the save as text. The program (idlegame.js) does everything else.
+"use strict";
+
+var pageLoadedAt = performance.now();
+var canvas = document.getElementById("game");
+var context2d = canvas.getContext("2d", { alpha: false });
+
+// What tests and the figures page read (window.Idle).
+var Idle = {
+  firstFrameAt: 0, // milliseconds from the page's start to the first frame drawn
+  frames: 0,
+  stats: { logic: [], draw: [], interval: [] }, // milliseconds of the latest frames
+  status: function () { return JSON.parse(callText("_idle_status")); },
+  exportSave: function () { return callText("_idle_export"); },
+  importSave: function (text) { return callText("_idle_import", text); },
+};
+window.Idle = Idle;
+
+var Module = {
+  canvas: canvas,
+  print: function (text) { console.log(text); },
+  printErr: function (text) { console.warn(text); },
+  postRun: [startFrames],
+};
+
+// Calls an exported function that answers with text, passing at most one string.
+function callText(name, argument) {
+  if (!Module[name]) return "";
+  if (argument === undefined) return UTF8ToString(Module[name]());
+  var size = lengthBytesUTF8(argument) + 1;
+  var pointer = Module._malloc(size);
+  stringToUTF8(argument, pointer, size);
+  try {
+    return UTF8ToString(Module[name](pointer));
+  } finally {
+    Module._free(pointer);
+  }
+}
+
+// ---- The canvas: device pixels, so that it stays crisp on dense screens, and the window's size.
+function fitCanvas() {
+  var ratio = window.devicePixelRatio || 1;
+  var width = Math.max(1, Math.round(canvas.clientWidth * ratio));
+  var height = Math.max(1, Math.round(canvas.clientHeight * ratio));
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+  }
+  Module._idle_resize(width, height);
+}
+
+function colour(r, g, b, a) {
+  return "rgba(" + Math.round(clamp01(r) * 255) + "," + Math.round(clamp01(g) * 255) + "," +
+    Math.round(clamp01(b) * 255) + "," + clamp01(a) + ")";
+}
+function clamp01(v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+
+var SHAPE_RECT = 0, SHAPE_ELLIPSE = 1, SHAPE_SPRITE = 2, SHAPE_TEXT = 3;
+var HEADER = 8, PER_ITEM = 13;
+
+function draw() {
+  var buffer = Module._idle_draw_buffer();
+  if (!buffer) return false;
+  var f = HEAPF32, at = buffer >> 2;
+  var count = f[at + 6];
+  var height = canvas.height;
+  var ctx = context2d;
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.fillStyle = colour(f[at], f[at + 1], f[at + 2], 1);
+  ctx.fillRect(0, 0, canvas.width, height);
+  var text = Module._idle_draw_text();
+  // The list's screen can lag the canvas by a frame after a resize; draw it at the canvas's scale.
+  var sx = f[at + 4] > 0 ? canvas.width / f[at + 4] : 1, sy = f[at + 5] > 0 ? height / f[at + 5] : 1;
+  at += HEADER;
+  for (var i = 0; i < count; ++i, at += PER_ITEM) {
+    var w = Math.max(f[at + 4], 0) * sx, h = Math.max(f[at + 5], 0) * sy;
+    // The game's screen has its origin at the bottom left; the canvas's at the top left.
+    var x = f[at + 2] * sx, y = height - (f[at + 3] * sy + h);
+    ctx.fillStyle = colour(f[at + 6], f[at + 7], f[at + 8], f[at + 9]);
+    switch (f[at]) {
+      case SHAPE_RECT:
+        ctx.fillRect(x, y, w, h);
+        break;
+      case SHAPE_ELLIPSE:
+        ctx.beginPath();
+        ctx.ellipse(x + w / 2, y + h / 2, w / 2, h / 2, 0, 0, 2 * Math.PI);
+        ctx.fill();
+        break;
+      case SHAPE_SPRITE:
+        roundedRect(ctx, x, y, w, h, Math.min(w, h) * 0.2);
+        ctx.fill();
+        ctx.lineWidth = 1.5 * sy;
+        ctx.strokeStyle = "rgb(40,40,40)";
+        ctx.stroke();
+        break;
+      case SHAPE_TEXT: {
+        var length = f[at + 12];
+        if (!length) break;
+        var lines = UTF8ToString(text + f[at + 11], length).split("\n");
+        var size = f[at + 10] * sy;
+        ctx.font = size + "px sans-serif";
+        ctx.textAlign = "center";
+        ctx.textBaseline = "middle";
+        var lineHeight = size * 1.2;
+        var first = y + h / 2 - lineHeight * (lines.length - 1) / 2;
+        for (var l = 0; l < lines.length; ++l) ctx.fillText(lines[l], x + w / 2, first + lineHeight * l);
+        break;
+      }
+    }
+  }
+  return count > 0;
+}
+
+function roundedRect(ctx, x, y, w, h, r) {
+  ctx.beginPath();
+  ctx.moveTo(x + r, y);
+  ctx.arcTo(x + w, y, x + w, y + h, r);
+  ctx.arcTo(x + w, y + h, x, y + h, r);
+  ctx.arcTo(x, y + h, x, y, r);
+  ctx.arcTo(x, y, x + w, y, r);
+  ctx.closePath();
+}
+
+// ---- Frames
+var KEEP = 600; // frames of figures kept
+function keep(list, value) { list.push(value); if (list.length > KEEP) list.shift(); }
+var lastFrameStart = 0;
+
+function frame(now) {
+  fitCanvas();
+  var start = performance.now();
+  Module._idle_frame(now);
+  var stepped = performance.now();
+  var drew = draw();
+  var drawn = performance.now();
+  Idle.frames++;
+  keep(Idle.stats.logic, stepped - start);
+  keep(Idle.stats.draw, drawn - stepped);
+  if (lastFrameStart) keep(Idle.stats.interval, start - lastFrameStart);
+  lastFrameStart = start;
+  if (drew && !Idle.firstFrameAt) {
+    Idle.firstFrameAt = drawn - pageLoadedAt;
+    document.getElementById("loading").remove();
+    document.body.dataset.firstFrame = "drawn";
+  }
+  requestAnimationFrame(frame);
+}
+
+function startFrames() {
+  fitCanvas();
+  window.addEventListener("resize", fitCanvas);
+  listenToInput();
+  listenToVisibility();
+  requestAnimationFrame(frame);
+}
+
+// ---- Input: kinds as the game's input source numbers them.
+var FINGER_DOWN = 0, FINGER_MOVE = 1, FINGER_UP = 2, FINGER_CANCEL = 3,
+    MOUSE_DOWN = 4, MOUSE_MOVE = 5, MOUSE_UP = 6, PINCH = 7;
+var WHEEL_STEP_PIXELS = 40;
+// Browsers make up mouse events after touches; none that come this soon after a touch count.
+var MOUSE_AFTER_TOUCH_MS = 800;
+var lastTouchAt = -1e9;
+
+function send(kind, id, clientX, clientY, amount) {
+  var box = canvas.getBoundingClientRect();
+  var x = (clientX - box.left) * (canvas.width / box.width);
+  var y = canvas.height - (clientY - box.top) * (canvas.height / box.height);
+  Module._idle_pointer(kind, id, x, y, amount || 0);
+}
+
+function listenToInput() {
+  var options = { passive: false };
+  function touches(kind) {
+    return function (event) {
+      event.preventDefault();
+      lastTouchAt = performance.now();
+      unlockAudio();
+      for (var i = 0; i < event.changedTouches.length; ++i) {
+        var t = event.changedTouches[i];
+        // Finger ids start above the mouse's 0.
+        send(kind, t.identifier + 1, t.clientX, t.clientY);
+      }
+    };
+  }
+  canvas.addEventListener("touchstart", touches(FINGER_DOWN), options);
+  canvas.addEventListener("touchmove", touches(FINGER_MOVE), options);
+  canvas.addEventListener("touchend", touches(FINGER_UP), options);
+  canvas.addEventListener("touchcancel", function (event) {
+    event.preventDefault();
+    lastTouchAt = performance.now();
+    for (var i = 0; i < event.changedTouches.length; ++i)
+      Module._idle_pointer(FINGER_CANCEL, event.changedTouches[i].identifier + 1, 0, 0, 0);
+  }, options);
+
+  function madeUpFromTouch(event) {
+    return (event.sourceCapabilities && event.sourceCapabilities.firesTouchEvents) ||
+      performance.now() - lastTouchAt < MOUSE_AFTER_TOUCH_MS;
+  }
+  var mouseDown = false;
+  canvas.addEventListener("mousedown", function (event) {
+    if (event.button !== 0 || madeUpFromTouch(event)) return;
+    event.preventDefault();
+    unlockAudio();
+    mouseDown = true;
+    send(MOUSE_DOWN, 0, event.clientX, event.clientY);
+  });
+  window.addEventListener("mousemove", function (event) {
+    if (madeUpFromTouch(event)) return;
+    send(MOUSE_MOVE, 0, event.clientX, event.clientY);
+  });
+  window.addEventListener("mouseup", function (event) {
+    if (event.button !== 0 || !mouseDown || madeUpFromTouch(event)) return;
+    mouseDown = false;
+    send(MOUSE_UP, 0, event.clientX, event.clientY);
+  });
+  canvas.addEventListener("wheel", function (event) {
+    event.preventDefault();
+    var pixels = event.deltaMode === 1 ? event.deltaY * 33 : event.deltaMode === 2 ? event.deltaY * 800 : event.deltaY;
+    // A trackpad pinch arrives as a wheel with the control key; its delta is the spread itself.
+    var spread = event.ctrlKey ? -pixels * 2 : -pixels / 100 * WHEEL_STEP_PIXELS;
+    var ratio = canvas.width / canvas.getBoundingClientRect().width;
+    send(PINCH, 0, event.clientX, event.clientY, spread * ratio);
+  }, options);
+  ["gesturestart", "gesturechange", "gestureend", "dblclick", "contextmenu"].forEach(function (name) {
+    canvas.addEventListener(name, function (event) { event.preventDefault(); }, options);
+  });
+}
+
+// ---- The tab in the background pauses the game (and saves it); back in front, it plays on.
+function listenToVisibility() {
+  function update() { Module._idle_hidden(document.hidden ? 1 : 0); }
+  document.addEventListener("visibilitychange", update);
+  window.addEventListener("pagehide", function () { Module._idle_hidden(1); });
+  window.addEventListener("pageshow", update);
+  update();
+}
+
+// ---- Sound: the game's clips carry no samples, so each plays as a short tone of its own pitch.
+var IdleAudio = {
+  context: null,
+  voices: new Map(),
+  play: function (id, clip, seconds, loop, volume) {
+    var ctx = this.context;
+    if (!ctx || ctx.state !== "running") return;
+    var pitch = 0;
+    for (var i = 0; i < clip.length; ++i) pitch = (pitch * 31 + clip.charCodeAt(i)) % 24;
+    var oscillator = ctx.createOscillator();
+    var gain = ctx.createGain();
+    oscillator.type = "triangle";
+    oscillator.frequency.value = 330 * Math.pow(2, pitch / 12);
+    var level = 0.08 * Math.max(0, Math.min(volume, 1));
+    var length = Math.min(seconds > 0 ? seconds : 0.15, 0.4);
+    gain.gain.setValueAtTime(level, ctx.currentTime);
+    if (!loop) gain.gain.exponentialRampToValueAtTime(0.0001, ctx.currentTime + length);
+    oscillator.connect(gain).connect(ctx.destination);
+    oscillator.start();
+    var voices = this.voices;
+    if (!loop) oscillator.stop(ctx.currentTime + length);
+    oscillator.onended = function () { voices.delete(id); };
+    voices.set(id, oscillator);
+  },
+  stop: function (id) {
+    var oscillator = this.voices.get(id);
+    if (oscillator) { oscillator.stop(); this.voices.delete(id); }
+  },
+};
+window.IdleAudio = IdleAudio;
+
+// Browsers let a page sound only after the player touched it.
+function unlockAudio() {
+  var AudioContext = window.AudioContext || window.webkitAudioContext;
+  if (!AudioContext) return;
+  if (!IdleAudio.context) IdleAudio.context = new AudioContext();
+  if (IdleAudio.context.state === "suspended") IdleAudio.context.resume();
+}
+
+// ---- The save as text: copy or download it, paste or load one back.
+(function saveDialog() {
+  var dialog = document.getElementById("save-dialog");
+  var area = document.getElementById("save-text");
+  var message = document.getElementById("save-message");
+  function say(text, isError) { message.textContent = text; message.className = isError ? "error" : ""; }
+  Idle.openSaveDialog = function () {
+    area.value = Idle.exportSave();
+    say("", false);
+    if (!dialog.open) dialog.showModal();
+  };
+  document.getElementById("save-button").addEventListener("click", Idle.openSaveDialog);
+  document.getElementById("save-copy").addEventListener("click", function () {
+    area.select();
+    var done = function () { say("Copied.", false); };
+    if (navigator.clipboard && navigator.clipboard.writeText)
+      navigator.clipboard.writeText(area.value).then(done, function () { document.execCommand("copy"); done(); });
+    else { document.execCommand("copy"); done(); }
+  });
+  document.getElementById("save-download").addEventListener("click", function () {
+    var link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([Idle.exportSave()], { type: "application/json" }));
+    link.download = "idlegame-save.json";
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+  });
+  document.getElementById("save-upload").addEventListener("change", function (event) {
+    var file = event.target.files[0];
+    if (!file) return;
+    file.text().then(function (text) { area.value = text; say("Loaded " + file.name + "; press Import to play from it.", false); });
+    event.target.value = "";
+  });
+  document.getElementById("save-import").addEventListener("click", function () {
+    var refusal = Idle.importSave(area.value);
+    if (refusal) say("Not imported: " + refusal + ". Nothing was changed.", true);
+    else say("Imported: the game started again from this save.", false);
+  });
+})();

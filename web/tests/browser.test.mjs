@@ -1,0 +1,222 @@
+// The browser build played as a person plays it on a phone: headless Chromium with touch
+// emulation, a fresh profile per test unless a test says otherwise. Screenshots go to shotDir.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import { PHONE, PHONE_LANDSCAPE, frames, openGame, shot, startBrowser, status } from "./harness.mjs";
+
+let browser, server, url;
+before(async () => ({ browser, server, url } = await startBrowser()));
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function phone(options = PHONE) {
+  const context = await browser.newContext(options);
+  const page = await openGame(context, url);
+  return { context, page };
+}
+
+// Distinct colours over a grid of the canvas, to tell a drawn frame from an empty one.
+function canvasColours(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById("game");
+    const data = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let y = 0; y < c.height; y += 16)
+      for (let x = 0; x < c.width; x += 16) {
+        const i = (y * c.width + x) * 4;
+        seen.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+      }
+    return seen.size;
+  });
+}
+
+// Sends raw touch points through the browser's input pipeline (as a touchscreen would).
+async function touch(page, type, points) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  await cdp.detach();
+}
+
+test("the first frame is drawn crisp on a dense screen, in portrait and in landscape", async () => {
+  for (const [options, name] of [[PHONE, "first-frame-portrait"], [PHONE_LANDSCAPE, "first-frame-landscape"]]) {
+    const { context, page } = await phone(options);
+    await frames(page, 10);
+    const size = await page.evaluate(() => {
+      const c = document.getElementById("game");
+      return { width: c.width, height: c.height, css: [c.clientWidth, c.clientHeight], ratio: devicePixelRatio };
+    });
+    assert.equal(size.width, options.viewport.width * 3);
+    assert.equal(size.height, options.viewport.height * 3);
+    const s = await status(page);
+    assert.deepEqual(s.screen, [size.width, size.height]);
+    assert.ok(s.drawItems > 10, `only ${s.drawItems} items drawn`);
+    assert.ok((await canvasColours(page)) > 5, "the canvas is nearly one colour");
+    await shot(page, name);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  }
+});
+
+test("the window resized from portrait to landscape redraws at the new size", async () => {
+  const { context, page } = await phone();
+  await page.setViewportSize({ width: 844, height: 390 });
+  await frames(page, 5);
+  const s = await status(page);
+  assert.deepEqual(s.screen, [844 * 3, 390 * 3]);
+  await context.close();
+});
+
+test("a tap on the map reaches the game as one finger, with no mouse made up from it", async () => {
+  const { context, page } = await phone();
+  const before = await status(page);
+  await page.touchscreen.tap(195, 150);
+  await frames(page, 5);
+  await page.touchscreen.tap(300, 700);
+  await frames(page, 5);
+  const s = await status(page);
+  assert.equal(s.fingersBegan - before.fingersBegan, 2);
+  assert.equal(s.mouseBegan, before.mouseBegan);
+  // A tap is not a scroll or a zoom of the page.
+  assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
+  await shot(page, "tap-on-map");
+  await context.close();
+});
+
+test("the mouse is one pointer on a desktop", async () => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  const page = await openGame(context, url);
+  const before = await status(page);
+  await page.mouse.click(400, 200);
+  await frames(page, 5);
+  const s = await status(page);
+  assert.equal(s.mouseBegan - before.mouseBegan, 1);
+  assert.equal(s.fingersBegan, before.fingersBegan);
+  await context.close();
+});
+
+test("a pinch with two fingers zooms the map in, and the wheel zooms it out", async () => {
+  const { context, page } = await phone();
+  await frames(page, 5);
+  const start = (await status(page)).camera.orthographicSize;
+  await shot(page, "pinch-before");
+  // Two fingers spread apart from the middle of the screen, in small steps.
+  await touch(page, "touchStart", [{ x: 175, y: 420, id: 1 }, { x: 215, y: 420, id: 2 }]);
+  for (let step = 1; step <= 12; ++step) {
+    await touch(page, "touchMove", [{ x: 175 - step * 10, y: 420, id: 1 }, { x: 215 + step * 10, y: 420, id: 2 }]);
+    await frames(page, 1);
+  }
+  await touch(page, "touchEnd", []);
+  await frames(page, 30);
+  const zoomed = (await status(page)).camera.orthographicSize;
+  await shot(page, "pinch-after");
+  assert.ok(zoomed < start - 0.5, `the camera's size went from ${start} to ${zoomed}`);
+  assert.equal(await page.evaluate(() => visualViewport.scale), 1, "the page itself zoomed");
+
+  const desktop = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  const wheelPage = await openGame(desktop, url);
+  const before = (await status(wheelPage)).camera.orthographicSize;
+  await wheelPage.mouse.move(400, 300);
+  for (let i = 0; i < 5; ++i) {
+    await wheelPage.mouse.wheel(0, 100);
+    await frames(wheelPage, 2);
+  }
+  await frames(wheelPage, 30);
+  const out = (await status(wheelPage)).camera.orthographicSize;
+  assert.ok(out > before + 0.2, `the wheel took the camera's size from ${before} to ${out}`);
+  await desktop.close();
+  await context.close();
+});
+
+// Headless Chromium keeps every tab visible, so the test makes the document report what a tab
+// sent to the background reports, and sends the event the browser sends then.
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
+test("a tab in the background pauses the game timer, and it plays on from there when back", async () => {
+  const { context, page } = await phone();
+  await frames(page, 30);
+  await setHidden(page, true);
+  const hidden = await status(page);
+  assert.equal(hidden.paused, true);
+  await page.waitForTimeout(2000);
+  const later = await status(page);
+  assert.equal(later.playTimer, hidden.playTimer);
+  assert.equal(later.frame, hidden.frame);
+  await setHidden(page, false);
+  await frames(page, 30);
+  const back = await status(page);
+  assert.equal(back.paused, false);
+  // Back in front the timer goes on from where it stopped; the two seconds away do not count.
+  assert.ok(back.playTimer > hidden.playTimer, "the timer did not go on");
+  assert.ok(back.playTimer - hidden.playTimer < 1.5, `the timer leapt by ${back.playTimer - hidden.playTimer} s`);
+  await context.close();
+});
+
+test("a reload keeps the progress", async () => {
+  const { context, page } = await phone();
+  await frames(page, 120);
+  // Leaving the page saves, as a pause does.
+  await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent("pagehide")));
+  const saved = JSON.parse(await page.evaluate(() => Idle.exportSave()));
+  const stored = await page.evaluate(() => localStorage.getItem("idlegame.preferences"));
+  assert.ok(stored.includes("BANK_DATA"));
+  await page.reload();
+  await page.waitForFunction(() => window.Idle && Idle.firstFrameAt > 0);
+  // The stored texts the new game started from are those the old one left.
+  const reloaded = JSON.parse(await page.evaluate(() => Idle.exportSave()));
+  assert.equal(reloaded.records.BANK_DATA, saved.records.BANK_DATA);
+  assert.equal(reloaded.records.TUTORIAL_DATA, saved.records.TUTORIAL_DATA);
+  assert.equal(reloaded.playTimeMinutes, saved.playTimeMinutes);
+  await shot(page, "after-reload");
+  await context.close();
+});
+
+test("an export taken to a fresh profile and imported there restores the save; bad text is refused", async () => {
+  const { context, page } = await phone();
+  await frames(page, 120);
+  await page.click("#save-button");
+  const text = await page.inputValue("#save-text");
+  await shot(page, "export-dialog");
+  const exported = JSON.parse(text);
+  assert.equal(exported.format, "idlegame save");
+  assert.equal(Object.keys(exported.records).length, 7);
+  // The exported game gets somewhere the fresh one is not: a different play time.
+  exported.playTimeMinutes = 42;
+  const edited = JSON.stringify(exported);
+  await context.close();
+
+  const fresh = await phone();
+  const p = fresh.page;
+  assert.equal((await status(p)).playMinutes, 0);
+  await p.click("#save-button");
+  const before = await p.inputValue("#save-text");
+  await p.fill("#save-text", '{"format":"idlegame save","version":1,"playTimeMinutes":3,"records":{}}');
+  await p.click("#save-import");
+  assert.match(await p.textContent("#save-message"), /Not imported: .*lack WORKSHOPS_DATA.*Nothing was changed/);
+  await shot(p, "import-refused");
+  assert.equal(await p.evaluate(() => Idle.exportSave()), before);
+
+  await p.fill("#save-text", edited);
+  await p.click("#save-import");
+  assert.match(await p.textContent("#save-message"), /Imported/);
+  await shot(p, "import-accepted");
+  const s = await status(p);
+  assert.equal(s.playMinutes, 42);
+  const now = JSON.parse(await p.evaluate(() => Idle.exportSave()));
+  for (const key of Object.keys(exported.records)) {
+    if (key !== "CARGO_ZONE_DATA" && key !== "LOADERS_DATA") // these move on as the new game plays
+      assert.equal(now.records[key], exported.records[key], key);
+  }
+  // And it is what a reload of that profile starts from.
+  await p.reload();
+  await p.waitForFunction(() => window.Idle && Idle.firstFrameAt > 0);
+  assert.equal((await status(p)).playMinutes, 42);
+  await fresh.context.close();
+});
