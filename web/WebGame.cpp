@@ -71,16 +71,10 @@ engine::InputSource* WebGame::input() {
 }
 
 engine::View WebGame::CurrentView() {
-    if (engine::Camera* camera = engine::Camera::main(*world_)) {
+    // The main camera draws on the canvas, whatever size the scene gave it.
+    if (engine::Camera* camera = engine::Camera::main(*world_))
         camera->SetScreenSize(screen_);
-        engine::View view;
-        view.screenSize = screen_;
-        view.position = camera->transform().position();
-        view.rotation = camera->transform().rotation();
-        view.orthographicSize = camera->orthographicSize;
-        return view;
-    }
-    return engine::DrawListBuilder::FitView(*world_, screen_);
+    return engine::DrawListBuilder::MainView(*world_, screen_);
 }
 
 void WebGame::Resize(glm::vec2 pixels) {

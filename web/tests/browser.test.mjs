@@ -32,11 +32,11 @@ function canvasColours(page) {
   });
 }
 
-// Sends raw touch points through the browser's input pipeline (as a touchscreen would).
-async function touch(page, type, points) {
+// Sends raw touch points through the browser's input pipeline (as a touchscreen would); one
+// gesture goes through one session.
+async function fingers(page) {
   const cdp = await page.context().newCDPSession(page);
-  await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
-  await cdp.detach();
+  return (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
 }
 
 test("the first frame is drawn crisp on a dense screen, in portrait and in landscape", async () => {
@@ -102,12 +102,13 @@ test("a pinch with two fingers zooms the map in, and the wheel zooms it out", as
   const start = (await status(page)).camera.orthographicSize;
   await shot(page, "pinch-before");
   // Two fingers spread apart from the middle of the screen, in small steps.
-  await touch(page, "touchStart", [{ x: 175, y: 420, id: 1 }, { x: 215, y: 420, id: 2 }]);
+  const touch = await fingers(page);
+  await touch("touchStart", [{ x: 175, y: 420, id: 1 }, { x: 215, y: 420, id: 2 }]);
   for (let step = 1; step <= 12; ++step) {
-    await touch(page, "touchMove", [{ x: 175 - step * 10, y: 420, id: 1 }, { x: 215 + step * 10, y: 420, id: 2 }]);
+    await touch("touchMove", [{ x: 175 - step * 10, y: 420, id: 1 }, { x: 215 + step * 10, y: 420, id: 2 }]);
     await frames(page, 1);
   }
-  await touch(page, "touchEnd", []);
+  await touch("touchEnd", []);
   await frames(page, 30);
   const zoomed = (await status(page)).camera.orthographicSize;
   await shot(page, "pinch-after");
