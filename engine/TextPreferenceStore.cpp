@@ -95,6 +95,11 @@ bool TextPreferenceStore::HasKey(const std::string& key) const {
     return values_.contains(key);
 }
 
+bool TextPreferenceStore::HoldsString(const std::string& key) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && std::holds_alternative<std::string>(it->second);
+}
+
 void TextPreferenceStore::SetString(const std::string& key, const std::string& value) {
     Values updated = values_;
     updated.insert_or_assign(key, value);

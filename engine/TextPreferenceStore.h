@@ -24,6 +24,7 @@ public:
     std::string GetString(const std::string& key) const override;
     int GetInt(const std::string& key) const override;
     bool HasKey(const std::string& key) const override;
+    bool HoldsString(const std::string& key) const override;
     void SetString(const std::string& key, const std::string& value) override;
     void SetInt(const std::string& key, int value) override;
     void DeleteKey(const std::string& key) override;

@@ -1,6 +1,7 @@
 // A save taken out of one game as text and put into a fresh one: what comes back, what is refused.
 #include "core/SaveTransfer.h"
 
+#include "core/BankData.h"
 #include "core/GameTime.h"
 #include "economy/Bank.h"
 #include "engine/AssetLibrary.h"
@@ -102,7 +103,7 @@ TEST(SaveTransferTest, ExportThenImportIntoAFreshGameRestoresTheRecordsThePlayTi
 TEST(SaveTransferTest, BadTextIsRefusedWithItsReasonAndNothingIsWrittenOrRestarted) {
     engine::CapturingLogSink log;
     engine::MemoryPreferenceStore store;
-    store.SetString("BANK_DATA", R"({"isDefault":false})");
+    store.SetString("BANK_DATA", BankData().ToJson());
     store.SetInt(GameTime::TotalPlayTimeMinutesKey, 9);
     const std::string good = SaveTransfer::Export(store);
     auto withRecord = [&](const std::string& key, const nlohmann::json& value) {
@@ -159,7 +160,7 @@ public:
 
 TEST(SaveTransferTest, AStoreThatCannotWriteTheBatchKeepsWhatItHeldAndTheGameGoesOn) {
     engine::MemoryPreferenceStore source;
-    source.SetString("BANK_DATA", R"({"isDefault":false})");
+    source.SetString("BANK_DATA", BankData().ToJson());
     source.SetInt(GameTime::TotalPlayTimeMinutesKey, 4);
     NoBatchStore store;
     store.SetString("BANK_DATA", "kept");
