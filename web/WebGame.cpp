@@ -11,8 +11,6 @@
 #include "engine/Touch.h"
 #include "engine/Transform.h"
 #include "engine/ui/EventSystem.h"
-#include "production/ProductionHooks.h"
-#include "robots/RobotsHooks.h"
 
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
@@ -34,10 +32,9 @@ WebGame::~WebGame() {
 }
 
 bool WebGame::Start() {
-    // Game-wide singletons belong to the world that made them.
+    // The bank outlives worlds; a new game starts with one read from the store. (The hooks between
+    // subsystems stay: they find the live objects when called.)
     Bank::ResetInstance();
-    ProductionHooks::Reset();
-    RobotsHooks::Reset();
     world_ = std::make_unique<engine::World>();
     assets_ = std::make_unique<engine::AssetLibrary>();
     lastFrame_ = -1.0;

@@ -11,8 +11,6 @@
 #include "engine/Random.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
-#include "production/ProductionHooks.h"
-#include "robots/RobotsHooks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,8 +36,6 @@ public:
     void Start() {
         engine::Platform::SetPreferences(&store_);
         Bank::ResetInstance();
-        ProductionHooks::Reset();
-        RobotsHooks::Reset();
         world = std::make_unique<engine::World>();
         assets = std::make_unique<engine::AssetLibrary>();
         engine::SceneLoader::LoadFile(*world, *assets, IDLE_ASSETS "/main_scene.json");
