@@ -57,6 +57,26 @@ void Platform::SetUrlOpener(UrlOpener opener) {
 }
 
 namespace {
+Platform::SaveTransferOpener& ActiveSaveTransfer() {
+    static Platform::SaveTransferOpener opener = nullptr;
+    return opener;
+}
+} // namespace
+
+bool Platform::OpenSaveTransfer() {
+    if (!ActiveSaveTransfer()) {
+        Log("save export and import are offered by the browser build");
+        return false;
+    }
+    ActiveSaveTransfer()();
+    return true;
+}
+
+void Platform::SetSaveTransferOpener(SaveTransferOpener opener) {
+    ActiveSaveTransfer() = opener;
+}
+
+namespace {
 // http or https with a host, and nothing a browser or a shell could read another way: no blank or
 // control character anywhere, no user information before the host (https://trusted@elsewhere).
 bool IsWebAddress(const std::string& url) {

@@ -31,6 +31,12 @@ public:
     // Where OpenURL hands addresses (the runner logs them; the browser opens a tab).
     using UrlOpener = void (*)(const std::string&);
     static void SetUrlOpener(UrlOpener opener);
+
+    // Shows the player their save as text to keep, and takes one back. Only the browser build has
+    // such a place (its page); elsewhere this logs that and returns false.
+    static bool OpenSaveTransfer();
+    using SaveTransferOpener = void (*)();
+    static void SetSaveTransferOpener(SaveTransferOpener opener);
 };
 
 } // namespace engine

@@ -13,6 +13,7 @@
 #include "ui/UIMenuButtons.h"
 #include "ui/UIPopupBuild.h"
 #include "ui/UIPopupManagers.h"
+#include "ui/UIButtonSaveTransfer.h"
 #include "ui/UIPopupSettings.h"
 #include "ui/UIPopupShop.h"
 #include "ui/UIPopupUpgrades.h"
@@ -43,6 +44,7 @@ void RegisterUITypes() {
     registry.RegisterComponent<UIWidgetManager>("UIWidgetManager");
     registry.RegisterComponent<UIWidgetUpgradeManager>("UIWidgetUpgradeManager");
     registry.RegisterComponent<UIPopupSettings>("UIPopupSettings");
+    registry.RegisterComponent<UIButtonSaveTransfer>("UIButtonSaveTransfer");
     registry.RegisterComponent<UIPopupShop>("UIPopupShop");
     registry.RegisterComponent<UIWidgetButtonManagers>("UIWidgetButtonManagers");
     registry.RegisterComponent<UIWidgetButtonSettings>("UIWidgetButtonSettings");

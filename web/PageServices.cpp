@@ -37,6 +37,10 @@ EM_JS(void, idle_open_tab, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
 });
 
+EM_JS(void, idle_open_save_dialog, (), {
+    if (window.Idle && window.Idle.openSaveDialog) window.Idle.openSaveDialog();
+});
+
 EM_JS(void, idle_console, (int level, const char* message), {
     var text = UTF8ToString(message);
     if (level == 2) console.error(text);
@@ -70,6 +74,10 @@ std::optional<std::string> ReadStorage(const std::string& key) {
 
 bool WriteStorage(const std::string& key, const std::string& value) {
     return idle_storage_write(key.c_str(), value.c_str()) != 0;
+}
+
+void OpenSaveDialog() {
+    idle_open_save_dialog();
 }
 
 void OpenTab(const std::string& url) {

@@ -14,6 +14,8 @@ namespace page {
 std::optional<std::string> ReadStorage(const std::string& key);
 // Replaces the item in one write; false when the storage refused it (full, or forbidden).
 bool WriteStorage(const std::string& key, const std::string& value);
+// Opens the page's dialog with the save as text, to copy or download, and a place to paste one.
+void OpenSaveDialog();
 // Opens the address in a new tab, with no way back to this page from it.
 void OpenTab(const std::string& url);
 

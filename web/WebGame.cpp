@@ -7,10 +7,12 @@
 #include "engine/LoadError.h"
 #include "engine/Log.h"
 #include "engine/SceneLoader.h"
+#include "engine/SceneObject.h"
 #include "engine/StoreError.h"
 #include "engine/Touch.h"
 #include "engine/Transform.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
@@ -160,6 +162,25 @@ std::string WebGame::ImportSave(const std::string& text) {
             hidden_ = false;
             Start();
         });
+}
+
+std::string WebGame::Locate(const std::string& path) const {
+    const engine::SceneObject* object = world_ ? world_->Find(path) : nullptr;
+    if (!object)
+        return "null";
+    engine::Rect rect;
+    if (const auto* transform = object->GetComponent<engine::RectTransform>()) {
+        rect = transform->screenRect();
+    } else if (const engine::Camera* camera = engine::Camera::main(*world_)) {
+        const glm::vec3 point = camera->WorldToScreenPoint(object->transform().position());
+        rect.min = {point.x, point.y};
+    }
+    return nlohmann::json{{"x", rect.min.x},
+                          {"y", rect.min.y},
+                          {"width", rect.size.x},
+                          {"height", rect.size.y},
+                          {"active", object->activeInHierarchy()}}
+        .dump();
 }
 
 std::string WebGame::Status() const {

@@ -39,6 +39,9 @@ public:
     std::string ImportSave(const std::string& text);
     // What the page's tests and figures read: clocks, play time, camera, crypto and frame costs.
     std::string Status() const;
+    // Where an object is on the screen (device pixels from the bottom left) and whether it is active:
+    // an interface element's rectangle, or a world object's point through the main camera.
+    std::string Locate(const std::string& path) const;
 
     // The frame's drawing: a header (background colour, screen size, item count), then one row of
     // kFloatsPerItem numbers per item; texts are byte ranges of drawText().

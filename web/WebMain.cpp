@@ -84,6 +84,11 @@ EMSCRIPTEN_KEEPALIVE const char* idle_import(const char* text) {
     return answer.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE const char* idle_locate(const char* path) {
+    answer = game ? game->Locate(path) : std::string("null");
+    return answer.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* idle_status() {
     answer = game ? game->Status() : std::string("{}");
     return answer.c_str();
@@ -99,6 +104,7 @@ int main() {
     static page::PageAudioOutput audio;
     engine::Platform::SetAudio(&audio);
     engine::Platform::SetUrlOpener(page::OpenTab);
+    engine::Platform::SetSaveTransferOpener(page::OpenSaveDialog);
 
     store = OpenStore();
     engine::Platform::SetPreferences(store.get());

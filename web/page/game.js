@@ -15,6 +15,13 @@ var Idle = {
   status: function () { return JSON.parse(callText("_idle_status")); },
   exportSave: function () { return callText("_idle_export"); },
   importSave: function (text) { return callText("_idle_import", text); },
+  // Where a scene object is, in the page's CSS pixels: { x, y } of its centre, and whether it is active.
+  locate: function (path) {
+    var at = JSON.parse(callText("_idle_locate", path));
+    if (!at) return null;
+    var ratio = canvas.width / canvas.getBoundingClientRect().width;
+    return { x: (at.x + at.width / 2) / ratio, y: (canvas.height - at.y - at.height / 2) / ratio, active: at.active };
+  },
 };
 window.Idle = Idle;
 

@@ -221,3 +221,37 @@ test("an export taken to a fresh profile and imported there restores the save; b
   assert.equal((await status(p)).playMinutes, 42);
   await fresh.context.close();
 });
+
+test("the settings popup's save button opens the save dialog, and a crypto grant survives a reload", async () => {
+  const context = await browser.newContext(PHONE);
+  // A player past the tutorial, whose panels would otherwise lie over the menu.
+  await context.addInitScript(() => {
+    if (!localStorage.getItem("idlegame.preferences"))
+      localStorage.setItem("idlegame.preferences", JSON.stringify({
+        strings: { TUTORIAL_DATA: '{"isDefault":false,"firstPartStep":13,"secondPartStep":3}' }, ints: {} }));
+  });
+  const page = await openGame(context, url);
+  await frames(page, 30);
+  const tapOn = async (path) => {
+    const at = await page.evaluate((p) => Idle.locate(p), path);
+    assert.ok(at && at.active, `${path} is not on the screen`);
+    await page.touchscreen.tap(at.x, at.y);
+    await frames(page, 3);
+  };
+  await tapOn("UICanvas/ScreenGameplay/Settings");
+  await shot(page, "settings-popup");
+  // The testers' grant: three taps on the title.
+  for (let i = 0; i < 3; ++i) await tapOn("UICanvas/PopupSettings/Panel/Title");
+  const granted = (await status(page)).cryptoLog10;
+  assert.ok(granted >= 7, `crypto is 10^${granted} after the grant`);
+  await tapOn("UICanvas/PopupSettings/Panel/SaveTransfer/Open");
+  assert.equal(await page.evaluate(() => document.getElementById("save-dialog").open), true);
+  assert.match(await page.inputValue("#save-text"), /BANK_DATA/);
+  await shot(page, "settings-save-dialog");
+  await page.click('#save-dialog button[value="close"]');
+  await page.reload();
+  await page.waitForFunction(() => window.Idle && Idle.firstFrameAt > 0);
+  const reloaded = (await status(page)).cryptoLog10;
+  assert.ok(reloaded >= granted, `crypto went from 10^${granted} to 10^${reloaded} over the reload`);
+  await context.close();
+});
