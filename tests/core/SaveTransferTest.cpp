@@ -88,9 +88,15 @@ TEST(SaveTransferTest, ExportThenImportIntoAFreshGameRestoresTheRecordsThePlayTi
 
     Game game(fresh);
     game.Play(5); // the fresh game has saved its own start by now, which the import replaces
-    ASSERT_NE(Contents(fresh), Contents(played));
+    // What was exported: the store as the last frame before the export left it.
+    const nlohmann::json save = nlohmann::json::parse(text);
+    std::vector<std::string> exported;
+    for (const std::string& key : kRecordKeys)
+        exported.push_back(save["records"][key].get<std::string>());
+    exported.push_back(std::to_string(save["playTimeMinutes"].get<int>()));
+    ASSERT_NE(Contents(fresh), exported);
     EXPECT_EQ(game.Import(text), "");
-    EXPECT_EQ(Contents(fresh), Contents(played));
+    EXPECT_EQ(Contents(fresh), exported);
     // The new game reads what was imported, not what the old one held.
     EXPECT_EQ(Bank::instance().cryptoValue().ToString(), crypto);
     EXPECT_EQ(game.world->FindObjectOfType<GameTime>()->totalTimeMinutes(), 1);
