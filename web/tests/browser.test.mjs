@@ -196,6 +196,8 @@ test("an export taken to a fresh profile and imported there restores the save; b
   const fresh = await phone();
   const p = fresh.page;
   assert.equal((await status(p)).playMinutes, 0);
+  // In the background the game takes no steps, so the store changes only if the import writes.
+  await setHidden(p, true);
   await p.click("#save-button");
   const before = await p.inputValue("#save-text");
   await p.fill("#save-text", '{"format":"idlegame save","version":1,"playTimeMinutes":3,"records":{}}');
@@ -203,6 +205,7 @@ test("an export taken to a fresh profile and imported there restores the save; b
   assert.match(await p.textContent("#save-message"), /Not imported: .*lack WORKSHOPS_DATA.*Nothing was changed/);
   await shot(p, "import-refused");
   assert.equal(await p.evaluate(() => Idle.exportSave()), before);
+  await setHidden(p, false);
 
   await p.fill("#save-text", edited);
   await p.click("#save-import");
