@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A key that is no record's is never touched.
     const bool kept = keptForLater || HoldsBackupOf(store, key, text) || store.GetString(key) == text;
     if (!kept) {
-        if (original.is_discarded())
+        if (original.is_discarded() && !text.empty()) // an empty text is a record never written
             BrokenRule("the unreadable text under " + key + " was replaced and not kept");
         const nlohmann::json saved = nlohmann::json::parse(store.GetString(key), nullptr, false);
         std::string lost;
