@@ -47,7 +47,8 @@ std::string Options::Usage() {
            "  --input FILE     play the timed touch, mouse and wheel events of FILE (a JSON array)\n"
            "  --snapshot FILE  write the last frame as an SVG picture (with --seconds: after N seconds)\n"
            "  --verbose        print the game's diagnostic log (default: warnings and errors only)\n"
-           "  --help           show this text\n";
+           "  --help           show this text\n"
+           "idlegame simulate --help: the autoplayer and its balance report\n";
 }
 
 Options Options::Parse(const std::vector<std::string>& args) {

@@ -19,6 +19,7 @@
 #include "core/GameManager.h"
 #include "core/GameStorage.h"
 #include "economy/Bank.h"
+#include "sim/SimulateCommand.h"
 
 #include <atomic>
 #include <chrono>
@@ -70,6 +71,13 @@ bool WriteSnapshot(engine::World& world, const std::filesystem::path& file) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "simulate") {
+        static RunnerLogSink simulateSink(false);
+        engine::SetLogSink(&simulateSink);
+        RegisterGameTypes();
+        return RunSimulateCommand(std::vector<std::string>(argv + 2, argv + argc),
+                                  Options::DefaultScenePath());
+    }
     Options options;
     try {
         options = Options::Parse(std::vector<std::string>(argv + 1, argv + argc));

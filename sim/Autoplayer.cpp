@@ -1,0 +1,353 @@
+#include "sim/Autoplayer.h"
+
+#include "core/LoaderState.h"
+#include "core/RobotState.h"
+#include "core/WorkshopState.h"
+#include "economy/Bank.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/InputSource.h"
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "production/CargoSlot.h"
+#include "production/CargoZone.h"
+#include "production/Loader.h"
+#include "production/Workshop.h"
+#include "robots/RoboBehavior.h"
+#include "robots/Robot.h"
+#include "robots/RobotInfo.h"
+#include "robots/StorageZone.h"
+#include "tutorial/UITutorialFakeAction.h"
+#include "tutorial/UITutorialHint.h"
+#include "ui/ButtonUpgrade.h"
+#include "ui/UI.h"
+#include "ui/UIPopup.h"
+#include "ui/UIPopupBuild.h"
+#include "ui/UIPopupUpgrades.h"
+#include "ui/UIWidgetUpgradeLine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+using Kelvane::Tools::BigNumber;
+
+namespace {
+constexpr int kFinger = 1;
+// Seconds of game time the map gets to bring one target in before it is left for a while.
+constexpr int kDragsPerTarget = 12;
+constexpr double kUnreachableFor = 60.0;
+
+bool Shown(const engine::Component* c) {
+    return c && c->sceneObject().activeInHierarchy();
+}
+
+// The middle of a control as the screen shows it, when it can take a tap.
+std::optional<glm::vec2> ControlCentre(const engine::Component* control) {
+    if (!Shown(control))
+        return std::nullopt;
+    const auto* rect = control->GetComponent<engine::RectTransform>();
+    if (!rect)
+        return std::nullopt;
+    const engine::Rect r = rect->screenRect();
+    if (r.size.x <= 0 || r.size.y <= 0)
+        return std::nullopt;
+    return r.center();
+}
+
+bool Interactable(const engine::Button* button) {
+    return Shown(button) && button->interactable;
+}
+} // namespace
+
+Autoplayer::Autoplayer(engine::World& world, Settings settings) : world_(world), settings_(settings) {}
+
+double Autoplayer::now() const {
+    return world_.time().time;
+}
+
+void Autoplayer::BeforeFrame() {
+    if (!steps_.empty()) {
+        Step step = std::move(steps_.front());
+        steps_.pop_front();
+        if (step)
+            step(world_.input().source());
+        return;
+    }
+    if (now() + 1e-9 < nextLook_)
+        return;
+    // After an action look again soon: a popup it opened is up by the next frame.
+    nextLook_ = now() + (Look() ? 0.0 : settings_.lookEvery);
+}
+
+bool Autoplayer::Look() {
+    if (!engine::Camera::main(world_) || !UI::instance.get())
+        return false;
+    return TutorialOverlay() || OpenPopup() || BuildSomething() || ReleaseRobot() ||
+           (settings_.merge && MergeRobots()) || OpenUpgrade();
+}
+
+void Autoplayer::Note(const std::string& what) {
+    if (!what.empty())
+        actions_.push_back({now(), what});
+}
+
+glm::vec2 Autoplayer::screenSize() const {
+    const engine::Camera* camera = engine::Camera::main(world_);
+    return camera ? camera->screenSize : glm::vec2{1080.0f, 1920.0f};
+}
+
+glm::vec2 Autoplayer::ScreenOf(const engine::Component& c) const {
+    const glm::vec3 p = engine::Camera::main(world_)->WorldToScreenPoint(c.transform().position());
+    return {p.x, p.y};
+}
+
+// The counters sit along the top and the menu buttons along the bottom: world taps stay clear.
+bool Autoplayer::OnScreenMiddle(glm::vec2 p) const {
+    const glm::vec2 s = screenSize();
+    return p.x >= 0.12f * s.x && p.x <= 0.88f * s.x && p.y >= 0.18f * s.y && p.y <= 0.78f * s.y;
+}
+
+void Autoplayer::TapScreen(glm::vec2 at, const std::string& what) {
+    ++taps_;
+    Note(what);
+    steps_.push_back([at](engine::InputSource& in) { in.FingerDown(kFinger, at); });
+    steps_.push_back([at](engine::InputSource& in) { in.FingerUp(kFinger, at); });
+    steps_.push_back({});
+}
+
+void Autoplayer::DragMapTowards(glm::vec2 target) {
+    const glm::vec2 s = screenSize();
+    const glm::vec2 centre = s * 0.5f;
+    const glm::vec2 off = target - centre;
+    const float length = std::sqrt(off.x * off.x + off.y * off.y);
+    if (length < 1.0f)
+        return;
+    // The finger moves against the target's side: the map follows the finger.
+    const glm::vec2 dir = -off / length;
+    const float perFrame = std::min(60.0f, std::max(8.0f, length / 12.0f));
+    constexpr int kMoves = 8;
+    const glm::vec2 start = centre - dir * (perFrame * kMoves * 0.5f);
+    steps_.push_back([start](engine::InputSource& in) { in.FingerDown(kFinger, start); });
+    for (int i = 1; i <= kMoves; ++i) {
+        const glm::vec2 p = start + dir * (perFrame * static_cast<float>(i));
+        steps_.push_back([p](engine::InputSource& in) { in.FingerMove(kFinger, p); });
+    }
+    const glm::vec2 end = start + dir * (perFrame * kMoves);
+    steps_.push_back([end](engine::InputSource& in) { in.FingerUp(kFinger, end); });
+    // Let the map's glide settle before looking again.
+    for (int i = 0; i < 10; ++i)
+        steps_.push_back({});
+}
+
+bool Autoplayer::TapWorld(const engine::Component& target, const std::string& what) {
+    if (auto it = unreachableUntil_.find(&target); it != unreachableUntil_.end()) {
+        if (now() < it->second)
+            return false;
+        unreachableUntil_.erase(it);
+    }
+    const glm::vec2 p = ScreenOf(target);
+    if (OnScreenMiddle(p)) {
+        dragTarget_ = nullptr;
+        // A target that keeps taking taps without anything opening is left for a while.
+        if (lastTapped_ == &target && now() - lastTapTime_ < 3.0) {
+            if (++repeatedTaps_ > 3) {
+                unreachableUntil_[&target] = now() + kUnreachableFor;
+                repeatedTaps_ = 0;
+                Note("taps on " + target.sceneObject().path() + " do nothing");
+                return false;
+            }
+        } else {
+            repeatedTaps_ = 0;
+        }
+        lastTapped_ = &target;
+        lastTapTime_ = now();
+        TapScreen(p, what);
+        return true;
+    }
+    if (dragTarget_ != &target) {
+        dragTarget_ = &target;
+        dragsTowardsTarget_ = 0;
+    }
+    if (++dragsTowardsTarget_ > kDragsPerTarget) {
+        unreachableUntil_[&target] = now() + kUnreachableFor;
+        dragTarget_ = nullptr;
+        Note("gave up bringing " + target.sceneObject().path() + " on screen");
+        return false;
+    }
+    DragMapTowards(p);
+    return true;
+}
+
+// The overlays are looked up in the scene: the interface may not hold them.
+bool Autoplayer::TutorialOverlay() {
+    for (UITutorialFakeAction* fake : world_.FindObjectsOfType<UITutorialFakeAction>())
+        if (fake->shown())
+            if (auto at = ControlCentre(fake->fakeButton.get())) {
+                TapScreen(*at, "tutorial: tap the highlighted spot");
+                return true;
+            }
+    for (UITutorialHint* hint : world_.FindObjectsOfType<UITutorialHint>()) {
+        if (!hint->shown() || !Interactable(hint->closeButton.get()))
+            continue;
+        if (auto at = ControlCentre(hint->closeButton.get())) {
+            TapScreen(*at, "tutorial: close the hint");
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Autoplayer::OpenPopup() {
+    UI& ui = *UI::instance;
+    for (const UIPopup* popup : world_.FindObjectsOfType<UIPopup>())
+        if (popup->isShown())
+            lastTapped_ = nullptr; // the last world tap did open something
+    if (UIPopupBuild* build = ui.popupBuild.get(); build && build->isShown()) {
+        const Workshop* w = build->workshopToBuild();
+        if (w && w->IsReadyToBuild() && Interactable(build->buttonBuild.get()))
+            if (auto at = ControlCentre(build->buttonBuild.get())) {
+                TapScreen(*at, "build " + w->sceneObject().path());
+                return true;
+            }
+    }
+    if (UIPopupUpgrades* upgrades = ui.popupUpgrades.get(); upgrades && upgrades->isShown()) {
+        const UIWidgetUpgradeLine* best = nullptr;
+        std::optional<BigNumber> cheapest;
+        for (const UIWidgetUpgradeLine* line :
+             {upgrades->upgradeLineSpeed.get(), upgrades->upgradeLineIncome.get(),
+              upgrades->upgradeLineCapacity.get()}) {
+            if (!Shown(line) || !line->upgradableProperty() || line->upgradableProperty()->isMaxed())
+                continue;
+            const BigNumber& price = line->upgradableProperty()->priceToUpgrade();
+            if (!cheapest || price < *cheapest) {
+                cheapest = price;
+                best = line;
+            }
+        }
+        if (best && Bank::instance().IsEnoughCrypto(*cheapest))
+            if (auto at = ControlCentre(best->buttonUpgrade.get())) {
+                const char* kind[] = {"speed", "income", "capacity"};
+                const engine::Component* shown = upgrades->shownObject();
+                TapScreen(*at, std::string("upgrade ") +
+                                   kind[static_cast<int>(best->upgradableProperty()->kind())] + " of " +
+                                   (shown ? shown->sceneObject().path() : std::string("?")));
+                return true;
+            }
+        if (const engine::Component* shown = upgrades->shownObject())
+            cheapestSeen_[shown] = cheapest; // none: every line is at its top
+    }
+    for (UIPopup* popup : world_.FindObjectsOfType<UIPopup>()) {
+        if (!popup->isShown())
+            continue;
+        for (const engine::Button* close : {popup->buttonClose.get(), popup->buttonCloseAlt.get()})
+            if (Interactable(close))
+                if (auto at = ControlCentre(close)) {
+                    TapScreen(*at, "close " + popup->sceneObject().name());
+                    return true;
+                }
+    }
+    return false;
+}
+
+bool Autoplayer::BuildSomething() {
+    for (Workshop* w : world_.FindObjectsOfType<Workshop>())
+        if (w->IsReadyToBuild() && TapWorld(*w, "open the build popup of " + w->sceneObject().path()))
+            return true;
+    return false;
+}
+
+bool Autoplayer::ReleaseRobot() {
+    StorageZone* storage = StorageZone::instance.get();
+    if (!Shown(storage) || !storage->cargoZone)
+        return false;
+    for (const engine::Ref<CargoSlot>& slot : storage->cargoZone->slots)
+        if (slot && !slot->isEmpty() && Shown(slot.get()))
+            return TapWorld(*slot, "release a robot from " + slot->sceneObject().path());
+    return false;
+}
+
+bool Autoplayer::MergeRobots() {
+    std::vector<Robot*> ready;
+    for (Robot* r : world_.FindObjectsOfType<Robot>()) {
+        const RoboBehavior* b = r->myBehavior();
+        if (!r->state() || !r->state()->isActive || !b || r->isGrabbed())
+            continue;
+        const std::string name = b->className();
+        if (name != "RoboBehaviorWalk" && name != "RoboBehaviorWork" && name != "RoboBehaviorIdle")
+            continue;
+        if (r->info() && r->state()->level >= static_cast<int>(r->info()->levelsInfo.size()))
+            continue;
+        ready.push_back(r);
+    }
+    for (std::size_t i = 0; i < ready.size(); ++i)
+        for (std::size_t j = i + 1; j < ready.size(); ++j) {
+            Robot* a = ready[i];
+            Robot* b = ready[j];
+            if (a->state()->level != b->state()->level)
+                continue;
+            const glm::vec2 from = ScreenOf(*a);
+            const glm::vec2 to = ScreenOf(*b);
+            if (!OnScreenMiddle(from))
+                return TapWorld(*a, "");
+            if (!OnScreenMiddle(to))
+                return TapWorld(*b, "");
+            Note("merge " + a->sceneObject().path() + " onto " + b->sceneObject().path());
+            engine::Ref<Robot> target(b);
+            steps_.push_back([from](engine::InputSource& in) { in.FingerDown(kFinger, from); });
+            // Held past the grab timer before moving, then carried onto the partner where it is now.
+            const int hold = 12, moves = 12;
+            for (int k = 0; k < hold; ++k)
+                steps_.push_back({});
+            auto last = std::make_shared<glm::vec2>(from);
+            for (int k = 1; k <= moves + 6; ++k)
+                steps_.push_back([this, from, target, last, k, moves](engine::InputSource& in) {
+                    const glm::vec2 goal = target.alive() ? ScreenOf(*target) : *last;
+                    const float t = std::min(1.0f, static_cast<float>(k) / static_cast<float>(moves));
+                    *last = from + (goal - from) * t;
+                    in.FingerMove(kFinger, *last);
+                });
+            steps_.push_back([last](engine::InputSource& in) { in.FingerUp(kFinger, *last); });
+            for (int k = 0; k < 10; ++k)
+                steps_.push_back({});
+            ++taps_;
+            return true;
+        }
+    return false;
+}
+
+bool Autoplayer::OpenUpgrade() {
+    const Bank& bank = Bank::instance();
+    const engine::Component* best = nullptr;
+    std::optional<BigNumber> bestPrice;
+    auto consider = [&](const engine::Component& c) {
+        auto it = cheapestSeen_.find(&c);
+        if (it == cheapestSeen_.end()) {
+            // Never opened: look at it before anything already known.
+            if (!best || bestPrice) {
+                best = &c;
+                bestPrice.reset();
+            }
+            return;
+        }
+        if (!it->second || !bank.IsEnoughCrypto(*it->second))
+            return;
+        if (best && !bestPrice)
+            return;
+        if (!best || *it->second < *bestPrice) {
+            best = &c;
+            bestPrice = it->second;
+        }
+    };
+    for (Workshop* w : world_.FindObjectsOfType<Workshop>())
+        if (w->state() && w->state()->isBuilt)
+            consider(*w);
+    for (Loader* l : world_.FindObjectsOfType<Loader>())
+        if (l->state() && l->state()->isActive)
+            consider(*l);
+    if (!best)
+        return false;
+    return TapWorld(*best, "open the upgrades of " + best->sceneObject().path());
+}

@@ -1,0 +1,91 @@
+#pragma once
+#include "economy/BigNumber.h"
+
+#include <glm/vec2.hpp>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class Component;
+class InputSource;
+class World;
+} // namespace engine
+
+// Plays the game as a player would: it looks at what the screen shows and acts only through
+// touches fed to the world's input source, one gesture at a time. Each time it looks it does the
+// first of these that applies:
+//  1. a tutorial overlay is up: tap its button (the fake action's, else the hint's close);
+//  2. a popup is open: build in the build popup; in the upgrade popup tap the cheapest line the
+//     bank can pay, or close it when there is none; close any other popup;
+//  3. an unbuilt workshop the bank can pay for: tap it;
+//  4. a robot waits in storage: tap its slot;
+//  5. two idle or working robots of one level below the top: drag one onto the other;
+//  6. tap the built workshop or active loader whose cheapest upgrade is the cheapest the bank
+//     can pay (as last seen in its popup; one never opened counts as affordable).
+// A target outside the screen's middle is brought in by dragging the map.
+class Autoplayer {
+public:
+    struct Settings {
+        double lookEvery = 0.5; // game seconds between looks when there was nothing to do
+        bool merge = true;
+    };
+    // What the autoplayer did, for the report's log.
+    struct Action {
+        double time;
+        std::string what;
+    };
+
+    explicit Autoplayer(engine::World& world) : Autoplayer(world, Settings{}) {}
+    Autoplayer(engine::World& world, Settings settings);
+
+    // Call before each frame: pushes that frame's touch events.
+    void BeforeFrame();
+
+    // Every action so far, in order.
+    const std::vector<Action>& actions() const { return actions_; }
+    long long taps() const { return taps_; }
+
+private:
+    using Step = std::function<void(engine::InputSource&)>;
+
+    bool Look();
+    bool TutorialOverlay();
+    bool OpenPopup();
+    bool BuildSomething();
+    bool ReleaseRobot();
+    bool MergeRobots();
+    bool OpenUpgrade();
+
+    // Taps the target when it is well on screen, else drags the map towards it; false when the
+    // map cannot bring it in.
+    bool TapWorld(const engine::Component& target, const std::string& what);
+    void TapScreen(glm::vec2 at, const std::string& what);
+    void DragMapTowards(glm::vec2 target);
+    bool OnScreenMiddle(glm::vec2 p) const;
+    glm::vec2 ScreenOf(const engine::Component& c) const;
+    glm::vec2 screenSize() const;
+    void Note(const std::string& what);
+    double now() const;
+
+    engine::World& world_;
+    Settings settings_;
+    std::deque<Step> steps_;
+    double nextLook_ = 0;
+    long long taps_ = 0;
+    std::vector<Action> actions_;
+    // The cheapest upgrade each object's popup showed when it was last closed unbought.
+    // None: everything in it is at its top level.
+    std::unordered_map<const engine::Component*, std::optional<Kelvane::Tools::BigNumber>> cheapestSeen_;
+    const engine::Component* dragTarget_ = nullptr;
+    const engine::Component* lastTapped_ = nullptr;
+    double lastTapTime_ = -1e9;
+    int repeatedTaps_ = 0;
+    int dragsTowardsTarget_ = 0;
+    // Targets the map could not bring in, with the game time to try again.
+    std::unordered_map<const engine::Component*, double> unreachableUntil_;
+};
