@@ -13,12 +13,15 @@
 #include "engine/ui/RectTransform.h"
 #include "production/CargoSlot.h"
 #include "production/CargoZone.h"
+#include "production/ICargo.h"
 #include "production/Loader.h"
 #include "production/Workshop.h"
+#include "production/WorkshopInfo.h"
 #include "robots/RoboBehavior.h"
 #include "robots/Robot.h"
 #include "robots/RobotInfo.h"
 #include "robots/StorageZone.h"
+#include "tutorial/TutorialPipeline.h"
 #include "tutorial/UITutorialFakeAction.h"
 #include "tutorial/UITutorialHint.h"
 #include "ui/ButtonUpgrade.h"
@@ -60,9 +63,27 @@ std::optional<glm::vec2> ControlCentre(const engine::Component* control) {
 bool Interactable(const engine::Button* button) {
     return Shown(button) && button->interactable;
 }
+const char* KindName(UpgradeKind kind) {
+    switch (kind) {
+    case UpgradeKind::Speed:
+        return "speed";
+    case UpgradeKind::Income:
+        return "income";
+    default:
+        return "capacity";
+    }
+}
+
+std::string LineKey(const UIPopupUpgrades& popup, const UIWidgetUpgradeLine& line) {
+    const engine::Component* shown = popup.shownObject();
+    return (shown ? shown->sceneObject().name() : std::string("?")) + "." +
+           KindName(line.upgradableProperty()->kind());
+}
 } // namespace
 
-Autoplayer::Autoplayer(engine::World& world, Settings settings) : world_(world), settings_(settings) {}
+Autoplayer::Autoplayer(engine::World& world, Settings settings) : world_(world), settings_(settings) {
+    merged_ = Robot::OnRobotsMergedEvent.SubscribeScoped([this](Robot&, Robot&) { ++merges_; });
+}
 
 double Autoplayer::now() const {
     return world_.time().time;
@@ -85,8 +106,23 @@ void Autoplayer::BeforeFrame() {
 bool Autoplayer::Look() {
     if (!engine::Camera::main(world_) || !UI::instance.get())
         return false;
-    return TutorialOverlay() || OpenPopup() || BuildSomething() || ReleaseRobot() ||
-           (settings_.merge && MergeRobots()) || OpenUpgrade();
+    if (pendingCheck_) {
+        // A gesture that changed nothing: its target is left alone for a while.
+        if (!pendingCheck_() && checkTarget_) {
+            unreachableUntil_[checkTarget_] = now() + kUnreachableFor;
+            Note("no effect on " + checkTarget_->sceneObject().path());
+        }
+        pendingCheck_ = nullptr;
+        checkTarget_ = nullptr;
+    }
+    if (TutorialOverlay())
+        return true;
+    // A tutorial step about to show: let it come before doing anything of one's own.
+    for (const TutorialPipeline* part : world_.FindObjectsOfType<TutorialPipeline>())
+        if (part->currentStep() && !part->stepStarted())
+            return false;
+    return OpenPopup() || BuildSomething() || ReleaseRobot() || (settings_.merge && MergeRobots()) ||
+           OpenUpgrade();
 }
 
 void Autoplayer::Note(const std::string& what) {
@@ -107,7 +143,7 @@ glm::vec2 Autoplayer::ScreenOf(const engine::Component& c) const {
 // The counters sit along the top and the menu buttons along the bottom: world taps stay clear.
 bool Autoplayer::OnScreenMiddle(glm::vec2 p) const {
     const glm::vec2 s = screenSize();
-    return p.x >= 0.12f * s.x && p.x <= 0.88f * s.x && p.y >= 0.18f * s.y && p.y <= 0.78f * s.y;
+    return p.x >= 0.06f * s.x && p.x <= 0.94f * s.x && p.y >= 0.1f * s.y && p.y <= 0.86f * s.y;
 }
 
 void Autoplayer::TapScreen(glm::vec2 at, const std::string& what) {
@@ -142,12 +178,19 @@ void Autoplayer::DragMapTowards(glm::vec2 target) {
         steps_.push_back({});
 }
 
+bool Autoplayer::Reachable(const engine::Component& target) {
+    auto it = unreachableUntil_.find(&target);
+    if (it == unreachableUntil_.end())
+        return true;
+    if (now() < it->second)
+        return false;
+    unreachableUntil_.erase(it);
+    return true;
+}
+
 bool Autoplayer::TapWorld(const engine::Component& target, const std::string& what) {
-    if (auto it = unreachableUntil_.find(&target); it != unreachableUntil_.end()) {
-        if (now() < it->second)
-            return false;
-        unreachableUntil_.erase(it);
-    }
+    if (!Reachable(target))
+        return false;
     const glm::vec2 p = ScreenOf(target);
     if (OnScreenMiddle(p)) {
         dragTarget_ = nullptr;
@@ -222,20 +265,35 @@ bool Autoplayer::OpenPopup() {
             if (!Shown(line) || !line->upgradableProperty() || line->upgradableProperty()->isMaxed())
                 continue;
             const BigNumber& price = line->upgradableProperty()->priceToUpgrade();
+            // A level that costs nothing is bought once and reported, not bought without end.
+            if (price <= 0) {
+                const std::string key = LineKey(*upgrades, *line);
+                if (freeLinesSeen_.insert(key).second)
+                    Note("free upgrade: " + key + " costs nothing");
+                else
+                    continue;
+            }
             if (!cheapest || price < *cheapest) {
                 cheapest = price;
                 best = line;
             }
         }
-        if (best && Bank::instance().IsEnoughCrypto(*cheapest))
-            if (auto at = ControlCentre(best->buttonUpgrade.get())) {
-                const char* kind[] = {"speed", "income", "capacity"};
-                const engine::Component* shown = upgrades->shownObject();
-                TapScreen(*at, std::string("upgrade ") +
-                                   kind[static_cast<int>(best->upgradableProperty()->kind())] + " of " +
-                                   (shown ? shown->sceneObject().path() : std::string("?")));
+        if (best && Affordable(*cheapest)) {
+            const std::string key = LineKey(*upgrades, *best);
+            const int level = best->upgradableProperty()->level();
+            // The same line at the same level after its tap: the game refused it, so leave it be.
+            const bool refused = key == lastUpgradeKey_ && level == lastUpgradeLevel_;
+            lastUpgradeKey_ = key;
+            lastUpgradeLevel_ = level;
+            if (refused) {
+                if (const engine::Component* shown = upgrades->shownObject())
+                    unreachableUntil_[shown] = now() + kUnreachableFor;
+                Note("upgrade refused: " + key);
+            } else if (auto at = ControlCentre(best->buttonUpgrade.get())) {
+                TapScreen(*at, "upgrade " + key + " to level " + std::to_string(level + 1));
                 return true;
             }
+        }
         if (const engine::Component* shown = upgrades->shownObject())
             cheapestSeen_[shown] = cheapest; // none: every line is at its top
     }
@@ -254,7 +312,8 @@ bool Autoplayer::OpenPopup() {
 
 bool Autoplayer::BuildSomething() {
     for (Workshop* w : world_.FindObjectsOfType<Workshop>())
-        if (w->IsReadyToBuild() && TapWorld(*w, "open the build popup of " + w->sceneObject().path()))
+        if (w->IsReadyToBuild() && Reachable(*w) &&
+            TapWorld(*w, "open the build popup of " + w->sceneObject().path()))
             return true;
     return false;
 }
@@ -264,16 +323,27 @@ bool Autoplayer::ReleaseRobot() {
     if (!Shown(storage) || !storage->cargoZone)
         return false;
     for (const engine::Ref<CargoSlot>& slot : storage->cargoZone->slots)
-        if (slot && !slot->isEmpty() && Shown(slot.get()))
-            return TapWorld(*slot, "release a robot from " + slot->sceneObject().path());
+        if (slot && !slot->isEmpty() && Shown(slot.get()) && Reachable(*slot)) {
+            const ICargo* held = slot->cargo();
+            if (!TapWorld(*slot, "release a robot from " + slot->sceneObject().path()))
+                return false;
+            if (OnScreenMiddle(ScreenOf(*slot))) {
+                engine::Ref<CargoSlot> ref(slot.get());
+                checkTarget_ = slot.get();
+                pendingCheck_ = [ref, held] { return !ref.alive() || ref->cargo() != held; };
+            }
+            return true;
+        }
     return false;
 }
 
 bool Autoplayer::MergeRobots() {
+    if (now() < mergeAgainAt_)
+        return false;
     std::vector<Robot*> ready;
     for (Robot* r : world_.FindObjectsOfType<Robot>()) {
         const RoboBehavior* b = r->myBehavior();
-        if (!r->state() || !r->state()->isActive || !b || r->isGrabbed())
+        if (!r->state() || !b || r->isGrabbed())
             continue;
         const std::string name = b->className();
         if (name != "RoboBehaviorWalk" && name != "RoboBehaviorWork" && name != "RoboBehaviorIdle")
@@ -286,27 +356,36 @@ bool Autoplayer::MergeRobots() {
         for (std::size_t j = i + 1; j < ready.size(); ++j) {
             Robot* a = ready[i];
             Robot* b = ready[j];
-            if (a->state()->level != b->state()->level)
+            if (a->state()->level != b->state()->level || !Reachable(*a) || !Reachable(*b))
                 continue;
             const glm::vec2 from = ScreenOf(*a);
             const glm::vec2 to = ScreenOf(*b);
-            if (!OnScreenMiddle(from))
-                return TapWorld(*a, "");
-            if (!OnScreenMiddle(to))
-                return TapWorld(*b, "");
-            Note("merge " + a->sceneObject().path() + " onto " + b->sceneObject().path());
+            // Only pairs already in view: robots wander, chasing them over the map goes nowhere.
+            if (!OnScreenMiddle(from) || !OnScreenMiddle(to))
+                continue;
+            Note("merge two robots of level " + std::to_string(a->state()->level));
             engine::Ref<Robot> target(b);
+            checkTarget_ = a;
+            const long long mergesBefore = merges_;
+            pendingCheck_ = [this, mergesBefore] {
+                if (merges_ > mergesBefore)
+                    return true;
+                mergeAgainAt_ = now() + kUnreachableFor;
+                return false;
+            };
             steps_.push_back([from](engine::InputSource& in) { in.FingerDown(kFinger, from); });
             // Held past the grab timer before moving, then carried onto the partner where it is now.
-            const int hold = 12, moves = 12;
+            const int hold = 12;
             for (int k = 0; k < hold; ++k)
                 steps_.push_back({});
             auto last = std::make_shared<glm::vec2>(from);
-            for (int k = 1; k <= moves + 6; ++k)
-                steps_.push_back([this, from, target, last, k, moves](engine::InputSource& in) {
-                    const glm::vec2 goal = target.alive() ? ScreenOf(*target) : *last;
-                    const float t = std::min(1.0f, static_cast<float>(k) / static_cast<float>(moves));
-                    *last = from + (goal - from) * t;
+            engine::Ref<Robot> dragged(a);
+            // The held robot does not sit under the finger: each frame the finger moves by part
+            // of what still lies between the held robot and its partner, as a player's hand would.
+            for (int k = 0; k < 30; ++k)
+                steps_.push_back([this, dragged, target, last](engine::InputSource& in) {
+                    if (dragged.alive() && target.alive())
+                        *last += (ScreenOf(*target) - ScreenOf(*dragged)) * 0.35f;
                     in.FingerMove(kFinger, *last);
                 });
             steps_.push_back([last](engine::InputSource& in) { in.FingerUp(kFinger, *last); });
@@ -318,11 +397,27 @@ bool Autoplayer::MergeRobots() {
     return false;
 }
 
+std::optional<BigNumber> Autoplayer::NextBuildPrice() const {
+    std::optional<BigNumber> cheapest;
+    for (const Workshop* w : world_.FindObjectsOfType<Workshop>())
+        if (w->state() && !w->state()->isBuilt && !w->state()->buildStarted && !w->buildInProgress &&
+            w->info && (!cheapest || w->info->buildPrice < *cheapest))
+            cheapest = w->info->buildPrice;
+    return cheapest;
+}
+
+// Upgrades are paid from what is left above the price of the next build: builds come first.
+bool Autoplayer::Affordable(const BigNumber& price) const {
+    const std::optional<BigNumber> reserve = NextBuildPrice();
+    return Bank::instance().IsEnoughCrypto(reserve ? price + *reserve : price);
+}
+
 bool Autoplayer::OpenUpgrade() {
-    const Bank& bank = Bank::instance();
     const engine::Component* best = nullptr;
     std::optional<BigNumber> bestPrice;
     auto consider = [&](const engine::Component& c) {
+        if (!Reachable(c))
+            return;
         auto it = cheapestSeen_.find(&c);
         if (it == cheapestSeen_.end()) {
             // Never opened: look at it before anything already known.
@@ -332,7 +427,7 @@ bool Autoplayer::OpenUpgrade() {
             }
             return;
         }
-        if (!it->second || !bank.IsEnoughCrypto(*it->second))
+        if (!it->second || !Affordable(*it->second))
             return;
         if (best && !bestPrice)
             return;

@@ -1,11 +1,13 @@
 #pragma once
 #include "economy/BigNumber.h"
+#include "engine/Event.h"
 
 #include <glm/vec2.hpp>
 
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,15 +26,21 @@ class World;
 //     bank can pay, or close it when there is none; close any other popup;
 //  3. an unbuilt workshop the bank can pay for: tap it;
 //  4. a robot waits in storage: tap its slot;
-//  5. two idle or working robots of one level below the top: drag one onto the other;
+//  5. when merging is on, two robots in view of one level below the top: drag one onto the
+//     other (after a miss, no merge for a minute);
 //  6. tap the built workshop or active loader whose cheapest upgrade is the cheapest the bank
 //     can pay (as last seen in its popup; one never opened counts as affordable).
+// Upgrades are paid only from crypto above the price of the cheapest workshop not yet built, so
+// the player saves up for the next build; a level that costs nothing is bought once and noted.
+// While a tutorial step waits to show, the autoplayer waits too.
 // A target outside the screen's middle is brought in by dragging the map.
 class Autoplayer {
 public:
     struct Settings {
         double lookEvery = 0.5; // game seconds between looks when there was nothing to do
-        bool merge = true;
+        // Off unless asked for: a dropped robot often misses its partner, and the retries crowd out
+        // everything else.
+        bool merge = false;
     };
     // What the autoplayer did, for the report's log.
     struct Action {
@@ -60,9 +68,13 @@ private:
     bool ReleaseRobot();
     bool MergeRobots();
     bool OpenUpgrade();
+    std::optional<Kelvane::Tools::BigNumber> NextBuildPrice() const;
+    bool Affordable(const Kelvane::Tools::BigNumber& price) const;
 
     // Taps the target when it is well on screen, else drags the map towards it; false when the
     // map cannot bring it in.
+    // False while a target the map could not bring in (or that ignored taps) is left alone.
+    bool Reachable(const engine::Component& target);
     bool TapWorld(const engine::Component& target, const std::string& what);
     void TapScreen(glm::vec2 at, const std::string& what);
     void DragMapTowards(glm::vec2 target);
@@ -85,6 +97,15 @@ private:
     const engine::Component* lastTapped_ = nullptr;
     double lastTapTime_ = -1e9;
     int repeatedTaps_ = 0;
+    std::string lastUpgradeKey_;
+    int lastUpgradeLevel_ = -1;
+    std::set<std::string> freeLinesSeen_;
+    // What the last gesture should have changed, checked at the next look.
+    std::function<bool()> pendingCheck_;
+    const engine::Component* checkTarget_ = nullptr;
+    long long merges_ = 0;
+    double mergeAgainAt_ = 0; // after a missed merge
+    engine::Subscription merged_;
     int dragsTowardsTarget_ = 0;
     // Targets the map could not bring in, with the game time to try again.
     std::unordered_map<const engine::Component*, double> unreachableUntil_;

@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "production/Loader.h"
 #include "production/Workshop.h"
+#include "robots/RoboBehavior.h"
 #include "robots/Robot.h"
 #include "robots/RobotInfo.h"
 #include "tutorial/TutorialPipeline.h"
@@ -115,8 +116,11 @@ void BalanceRecorder::Sample(int minute) {
         row.levels.push_back(s ? s->capacityLevel : 0);
     }
     std::vector<int> robots(robotLevels_, 0);
+    // Robots in play: out of storage, whatever their saved flag says.
     for (const Robot* r : world_.FindObjectsOfType<Robot>())
-        if (r->state() && r->state()->isActive && r->state()->level >= 1 && r->state()->level <= robotLevels_)
+        if (r->state() && r->myBehavior() &&
+            std::string_view(r->myBehavior()->className()) != "RoboBehaviorInactive" &&
+            r->state()->level >= 1 && r->state()->level <= robotLevels_)
             ++robots[r->state()->level - 1];
     row.levels.insert(row.levels.end(), robots.begin(), robots.end());
     report_.rows.push_back(std::move(row));

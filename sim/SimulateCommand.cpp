@@ -53,7 +53,7 @@ std::string SimulateOptions::Usage() {
            "  --report DIR     report folder (default sim-report)\n"
            "  --compare FILE   also play FILE with the same seed and policy (its report in\n"
            "                   DIR/compare) and draw both curves in one plot\n"
-           "  --no-merge       the autoplayer does not merge robots\n"
+           "  --merge          the autoplayer also drags robots onto partners to merge them\n"
            "  --help           show this text\n";
 }
 
@@ -83,8 +83,8 @@ SimulateOptions SimulateOptions::Parse(const std::vector<std::string>& args,
             o.report = value();
         else if (a == "--compare")
             o.compare = value();
-        else if (a == "--no-merge")
-            o.merge = false;
+        else if (a == "--merge")
+            o.merge = true;
         else if (!a.empty() && a[0] == '-')
             throw std::invalid_argument("unknown option " + a);
         else if (!sceneGiven) {

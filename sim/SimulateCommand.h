@@ -15,7 +15,7 @@ struct SimulateOptions {
     double minutes = 60;
     int fps = 30;
     std::uint32_t seed = 1;
-    bool merge = true;
+    bool merge = false;
     bool help = false;
 
     // Parses the arguments after "simulate"; throws std::invalid_argument with a message.
