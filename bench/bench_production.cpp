@@ -32,6 +32,7 @@
 #include "tests/support/CargoZoneBuilder.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -53,12 +54,14 @@ public:
     void Write(engine::LogLevel, std::string_view, const engine::Object*) override {}
 };
 
-// A fresh SQLite save file per case, removed afterwards.
+// A fresh SQLite save file per case, removed afterwards; named after the process, so that runs side by
+// side never share one.
 struct SqliteFile {
     std::filesystem::path path;
     std::unique_ptr<engine::SqlitePreferenceStore> store;
     SqliteFile() {
-        path = std::filesystem::temp_directory_path() / "bench_production_save.db";
+        path = std::filesystem::temp_directory_path() /
+               ("bench_production_save_" + std::to_string(::getpid()) + ".db");
         Remove();
         store = std::make_unique<engine::SqlitePreferenceStore>(path);
     }

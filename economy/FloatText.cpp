@@ -4,8 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <system_error>
 
@@ -26,17 +28,128 @@ double FloatAsShortestDouble(float value) {
     return wide;
 }
 
+namespace {
+
+// Powers of ten that doubles hold exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The rounding error of product = a x b (a x b - product, exactly), without a fused multiply-add.
+double ExactProductError(double a, double b, double product) {
+    constexpr double kSplit = 134217729.0; // 2^27 + 1
+    const double ca = kSplit * a;
+    const double ah = ca - (ca - a);
+    const double al = a - ah;
+    const double cb = kSplit * b;
+    const double bh = cb - (cb - b);
+    const double bl = b - bh;
+    return ((ah * bh - product) + ah * bl + al * bh) + al * bl;
+}
+
+// Whether the double nearest to digits x 10^exponent is printed with these very digits by the double
+// printer. That printer looks for the shortest digits inside the double's rounding interval,
+// narrowed by a few units of its 64-bit scaled arithmetic: the float's digits are its answer when they lie
+// well inside that interval (they are then the only candidate of their length, and no shorter one exists,
+// as any shorter one would be a shorter text of the float) and the interval lies inside the float's own.
+// False for the rare cases near an edge, and for exponents outside the exact range.
+bool NearestDoubleKeepsDigits(float value, std::uint64_t digits, int exponent) {
+    constexpr double kMargin = 0.5 - 1.0 / 64; // of a half gap; the printer's own slack is below 1/300
+    const auto mantissa = static_cast<double>(digits);
+    double d = 0;
+    double residual = 0; // digits x 10^exponent - d, exactly, times 10^-exponent when negative
+    double scale = 1;    // what the residual is to be divided by
+    if (exponent >= 0) {
+        if (exponent > 22)
+            return false;
+        d = mantissa * kExactPowers[exponent];
+        if (d >= 9007199254740992.0) // 2^53: the product may have been rounded
+            return false;
+    } else {
+        if (exponent < -22)
+            return false;
+        scale = kExactPowers[-exponent];
+        d = mantissa / scale;
+        // mantissa - d x scale, from the exact product d x scale = product + error (Dekker's split);
+        // mantissa - product is exact, as the two are within a factor of two.
+        const double product = d * scale;
+        const double error = ExactProductError(d, scale, product);
+        residual = (mantissa - product) - error;
+    }
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    const double up = std::bit_cast<double>(bits + 1) - d;
+    const double down = d - std::bit_cast<double>(bits - 1);
+    if (residual > 0 ? residual / scale >= kMargin * up : -residual / scale >= kMargin * down)
+        return false;
+    // The double's interval inside the float's: far enough from the midpoints to the neighbouring floats.
+    const auto wide = static_cast<double>(value);
+    const auto floatBits = std::bit_cast<std::uint32_t>(value);
+    const double above = (wide + static_cast<double>(std::bit_cast<float>(floatBits + 1))) / 2;
+    const double below = (wide + static_cast<double>(std::bit_cast<float>(floatBits - 1))) / 2;
+    if (above - d <= 2 * up || d - below <= 2 * down)
+        return false;
+    return true;
+}
+
+} // namespace
+
 void AppendJsonNumber(std::string& out, float value) {
     if (!std::isfinite(value)) {
         out += "null";
         return;
     }
-    // The routine dump() itself prints doubles with, so the bytes are the same by construction (its
-    // Grisu2 is not always shortest: 1.9089614e20f comes out as 1.9089614000000002e+20).
+    const float original = value;
     char buffer[64];
-    char* const end =
-        nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, FloatAsShortestDouble(value));
-    out.append(buffer, end);
+    char* cursor = buffer;
+    if (std::signbit(value)) {
+        *cursor++ = '-';
+        value = -value;
+    }
+    if (value == 0) {
+        out.append(buffer, cursor);
+        out += "0.0";
+        return;
+    }
+    // One conversion: the float's shortest text (fixed or scientific, whichever is shorter, as the
+    // float's value was always handed on), its digits laid out as the document writer lays out a double.
+    char text[48];
+    const char* const end = std::to_chars(text, text + sizeof text, value).ptr;
+    std::uint64_t digits = 0;
+    int count = 0;    // significant digits, in cursor[0..count)
+    int exponent = 0; // value = digits x 10^exponent
+    const char* p = text;
+    bool fraction = false;
+    for (; p != end && *p != 'e'; ++p) {
+        if (*p == '.') {
+            fraction = true;
+            continue;
+        }
+        if (fraction)
+            --exponent;
+        if (count == 0 && *p == '0')
+            continue;
+        cursor[count++] = *p;
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    if (p != end) {
+        int e = 0;
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), end, e);
+        exponent += e;
+    }
+    while (digits % 10 == 0) {
+        digits /= 10;
+        --count;
+        ++exponent;
+    }
+    if (NearestDoubleKeepsDigits(value, digits, exponent)) {
+        char* const last = nlohmann::detail::dtoa_impl::format_buffer(cursor, count, exponent, -4, 15);
+        out.append(buffer, last);
+        return;
+    }
+    // Near an edge the double printer may give other digits (1.9089614e20f as 1.9089614000000002e+20);
+    // those cases take the long way, so that every text stays what it always was.
+    char* const last =
+        nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, FloatAsShortestDouble(original));
+    out.append(buffer, last);
 }
 
 std::string DefaultText(double value) {

@@ -12,7 +12,8 @@ std::string ShortestText(float value);
 double FloatAsShortestDouble(float value);
 
 // Appends the text nlohmann's dump() gives for FloatAsShortestDouble(value) ("2.85", "2.0",
-// "123456792.0", "1e-05"), or null when the value is not finite.
+// "123456792.0", "1e-05"), or null when the value is not finite. The float is converted to text once;
+// only values whose double sits near a rounding edge take the long way through the double.
 void AppendJsonNumber(std::string& out, float value);
 
 // A double in the default text of the configuration tools: the shortest text that reads back, in

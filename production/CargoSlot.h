@@ -3,6 +3,7 @@
 #include "engine/Ref.h"
 #include "engine/ReflectFwd.h"
 
+class CargoZone;
 class ICargo;
 
 // A place for one cargo item. A pushed item is re-parented onto the slot's point.
@@ -25,8 +26,17 @@ public:
     ICargo* Pull();
 
     void Reset() override;
+    ~CargoSlot() override;
 
 private:
+    friend class CargoZone;
+    friend class ICargo;
+    // Tells the zone counting this slot that it filled or emptied.
+    void Counted(int filledDelta, int liveDelta);
+    void OnHeldItemGone(ICargo& cargo);
+
+    // The zone that counts this slot's item; each side clears the other's link when it goes.
+    CargoZone* zone_ = nullptr;
     engine::Ref<ICargo> cargo_;
     engine::Ref<engine::Transform> originPatent_;
 };

@@ -87,6 +87,7 @@ void CargoZone::InitState() {
         return;
     engine::Log(std::string("data: ") + data->dataKey());
     const std::shared_ptr<CargoZoneState> state = data->GetState(_id);
+    state_ = state;
     const int saved = state->cargoAmount;
 
     int free = 0;
@@ -115,25 +116,58 @@ void CargoZone::InitState() {
 }
 
 int CargoZone::HeldCount() const {
-    int held = 0;
-    for (const auto& slot : slots)
-        if (const CargoSlot* s = slot.get(); s && !s->isEmpty())
-            ++held;
-    return held;
+    CountSlots();
+    return filled_;
 }
 
 bool CargoZone::AllSlotsAreEmpty() const {
-    return std::none_of(slots.begin(), slots.end(), [](const engine::Ref<CargoSlot>& s) {
-        const CargoSlot* slot = s.get();
-        return slot && !slot->isEmpty();
-    });
+    CountSlots();
+    return filled_ == 0;
 }
 
 bool CargoZone::AllSlotsAreFilled() const {
-    return std::none_of(slots.begin(), slots.end(), [](const engine::Ref<CargoSlot>& s) {
-        const CargoSlot* slot = s.get();
-        return slot && slot->isEmpty();
-    });
+    CountSlots();
+    return filled_ == live_;
+}
+
+void CargoZone::CountSlots() const {
+    if (counted_ && slots.data() == countedData_ && slots.size() == countedSize_)
+        return;
+    for (CargoSlot* slot : bound_)
+        if (slot->zone_ == this)
+            slot->zone_ = nullptr;
+    bound_.clear();
+    filled_ = 0;
+    live_ = 0;
+    for (const auto& ref : slots) {
+        CargoSlot* slot = ref.get();
+        if (!slot || slot->zone_ == this)
+            continue; // gone, or listed twice
+        // A slot listed by another zone as well reports here from now on; that zone counts afresh.
+        if (slot->zone_)
+            slot->zone_->counted_ = false;
+        slot->zone_ = const_cast<CargoZone*>(this);
+        bound_.push_back(slot);
+        ++live_;
+        if (!slot->isEmpty())
+            ++filled_;
+    }
+    countedData_ = slots.data();
+    countedSize_ = slots.size();
+    counted_ = true;
+}
+
+void CargoZone::SlotCounted(CargoSlot& slot, int filledDelta, int liveDelta) {
+    filled_ += filledDelta;
+    live_ += liveDelta;
+    if (liveDelta < 0)
+        std::erase(bound_, &slot);
+}
+
+CargoZone::~CargoZone() {
+    for (CargoSlot* slot : bound_)
+        if (slot->zone_ == this)
+            slot->zone_ = nullptr;
 }
 
 CargoSlot* CargoZone::GetEmptyCargoSlot(int& index) const {
@@ -153,8 +187,9 @@ void CargoZone::RequireCountable() const {
 }
 
 void CargoZone::CountChange(int delta) {
+    // The state looked up at restore: a lookup per item would cost a search of every zone's state.
     if (CargoZoneData* data = _data.get()) {
-        data->GetState(_id)->cargoAmount += delta;
+        (state_ ? state_ : (state_ = data->GetState(_id)))->cargoAmount += delta;
         data->SaveStates();
     }
 }

@@ -14,6 +14,7 @@
 
 class CargoSlot;
 class CargoZoneData;
+class CargoZoneState;
 
 // A group of cargo slots with its own pool of items. Pushes fill the first empty slot, pulls take the
 // last filled one. A zone that saves keeps its item count in the cargo-zone record and restores it at
@@ -65,8 +66,15 @@ public:
     void Validate(engine::LoadCheck& check) const override;
     void Awake() override;
     void OnDestroy() override;
+    ~CargoZone() override;
 
 private:
+    friend class CargoSlot;
+    // Keeps the counts of filled and live slots: the slots report each change, and the list is counted
+    // afresh when it was replaced or resized.
+    void CountSlots() const;
+    void SlotCounted(CargoSlot& slot, int filledDelta, int liveDelta);
+
     void BuildPool();
     void InitState();
     // A zone that saves may change its count only once its state is restored.
@@ -80,4 +88,14 @@ private:
     std::unique_ptr<Kelvane::Utils::PoolMono<ICargo>> poolCargo_;
     // The cargo-zone record, valid while its manager lives.
     RecordHandle<CargoZoneData> _data;
+    // This zone's state in that record, looked up once when restored.
+    std::shared_ptr<CargoZoneState> state_;
+
+    mutable int filled_ = 0;
+    mutable int live_ = 0;
+    // The slots that report to this zone, and the list they were counted from.
+    mutable std::vector<CargoSlot*> bound_;
+    mutable const engine::Ref<CargoSlot>* countedData_ = nullptr;
+    mutable std::size_t countedSize_ = 0;
+    mutable bool counted_ = false;
 };

@@ -102,6 +102,14 @@ TEST(JsonWriterTest, FloatsAreTheDocumentDumpOfTheirShortestDouble) {
         std::memcpy(&value, &bits, sizeof value);
         ASSERT_EQ(WrittenFloat(value), Dumped(Kelvane::Tools::FloatAsShortestDouble(value))) << bits;
     }
+    // The values a game saves: short decimals, progress fractions and whole numbers of every size, where
+    // a one-step writer is most likely to part from the double's text.
+    for (int i = 0; i < 200000; ++i) {
+        for (const float value : {static_cast<float>(i) / 100.0f, static_cast<float>(i) / 3000.0f,
+                                  static_cast<float>(i) * 1.07f, static_cast<float>(i) * 4099.0f}) {
+            ASSERT_EQ(WrittenFloat(value), Dumped(Kelvane::Tools::FloatAsShortestDouble(value))) << value;
+        }
+    }
 }
 
 TEST(JsonWriterTest, NestedContainersAndBigNumbersMatchTheDocumentDump) {
