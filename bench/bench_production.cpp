@@ -34,14 +34,75 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Global operator new is replaced to count allocations; the count over the timed frames, divided by
+// the frames, is reported as allocs_per_frame (it should be 0 in steady production).
+namespace {
+std::atomic<std::uint64_t> gAllocations{0};
+
+void* Allocate(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* AllocateAligned(std::size_t size, std::align_val_t align) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    const auto a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    return AllocateAligned(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return AllocateAligned(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -220,8 +281,11 @@ void BM_ProductionFrame(benchmark::State& state) {
         const long before = w.products;
         long frames = 0;
         const auto start = std::chrono::steady_clock::now();
+        std::uint64_t allocations = 0;
         for (auto _ : state) {
+            const std::uint64_t allocated = gAllocations.load(std::memory_order_relaxed);
             w.world->Step(FRAME);
+            allocations += gAllocations.load(std::memory_order_relaxed) - allocated;
             ++frames;
         }
         const double seconds =
@@ -229,6 +293,8 @@ void BM_ProductionFrame(benchmark::State& state) {
         if (frames)
             PerLoop()[{saving, scale}] = seconds / static_cast<double>(frames) / loops;
         state.counters["loops"] = loops;
+        state.counters["allocs_per_frame"] =
+            frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
         state.counters["us_per_loop"] = frames ? seconds * 1e6 / static_cast<double>(frames) / loops : 0.0;
         state.counters["products"] = static_cast<double>(w.products - before);
         state.counters["products_per_game_minute"] =

@@ -150,6 +150,49 @@ TEST_F(CargoZoneTest, PushesFillFromTheFrontAndPullsTakeFromTheBack) {
     EXPECT_EQ(Filled(zone), (std::vector<bool>{true, false, false, false, false}));
 }
 
+// Full and empty are answered from counts: every way a slot fills or empties must reach them.
+TEST_F(CargoZoneTest, FullAndEmptyFollowEveryWayASlotFillsOrEmpties) {
+    CargoZone& zone = AddZone("Zone", 3, false, 6);
+    auto expect = [&](bool empty, bool full, const char* after) {
+        EXPECT_EQ(zone.isEmpty(), empty) << after;
+        EXPECT_EQ(zone.isFull(), full) << after;
+    };
+    expect(true, false, "creation");
+    for (int i = 0; i < 3; ++i)
+        zone.PushCargo();
+    expect(false, true, "three pushes");
+
+    // An item destroyed in its slot leaves the slot empty once it is gone.
+    world->Destroy(zone.slots[2]->cargo()->sceneObject());
+    expect(false, true, "a destroy still pending");
+    world->Step(0.1f);
+    expect(false, false, "the held item destroyed");
+
+    // A slot filled and emptied directly, not through the zone.
+    zone.slots[2]->Push(zone.poolCargo()->GetFreeElement());
+    expect(false, true, "a push into the slot itself");
+    zone.slots[2]->Pull();
+    expect(false, false, "a pull from the slot itself");
+
+    // A destroyed slot no longer counts either way.
+    zone.PullCargoWithoutDeactivating(1);
+    world->Destroy(zone.slots[2]->sceneObject());
+    world->Destroy(zone.slots[1]->sceneObject());
+    world->Step(0.1f);
+    expect(false, true, "only the first, filled slot left");
+    zone.PullCargo();
+    expect(true, false, "the last item pulled");
+
+    // A new list of slots is counted afresh, and its slots report to this zone from then on.
+    engine::SceneObject& extra = world->CreateObject("Extra", &zone.transform());
+    CargoSlot& slot = extra.AddComponent<CargoSlot>();
+    slot.Push(zone.poolCargo()->GetFreeElement());
+    zone.slots = {engine::Ref<CargoSlot>(&slot)};
+    expect(false, true, "a new list with one filled slot");
+    zone.PullCargo();
+    expect(true, false, "its item pulled through the zone");
+}
+
 TEST_F(CargoZoneTest, RefusedPushesAndPullsChangeNothing) {
     CargoZone& zone = AddZone("Zone", 2, false, 3);
     EXPECT_EQ(MessageOf([&] { zone.PullCargo(); }), "All slots are empty in Cargo Zone (Zone)");
