@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
 
     static RunnerLogSink logSink(options.verbose); // outlives every object that may log
     engine::SetLogSink(&logSink);
+    // Diagnostic lines nobody is shown are not even built.
+    engine::SetLogLevel(options.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
 
     // A save that cannot be opened is reported and left alone; the game does not start over it.
     std::unique_ptr<engine::SqlitePreferenceStore> store;

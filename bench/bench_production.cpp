@@ -274,6 +274,7 @@ void BM_ProductionFrame(benchmark::State& state) {
     const int loops = LOOPS_1X * scale;
     NullSink sink;
     engine::LogSink* previous = engine::SetLogSink(&sink);
+    engine::SetLogLevel(engine::LogLevel::Warning); // as the runner plays: diagnostic lines unbuilt
     {
         ProductionWorld w(loops, saving);
         for (int i = 0; i < 600; ++i) // ten seconds into steady production
@@ -300,6 +301,7 @@ void BM_ProductionFrame(benchmark::State& state) {
         state.counters["products_per_game_minute"] =
             frames ? static_cast<double>(w.products - before) * 3600.0 / static_cast<double>(frames) : 0.0;
     }
+    engine::SetLogLevel(engine::LogLevel::Info);
     engine::SetLogSink(previous);
 }
 

@@ -25,7 +25,8 @@ std::shared_ptr<CargoZoneState> CargoZoneData::GetState(const std::string& cargo
     const auto it = std::find_if(states.begin(), states.end(),
                                  [&](const auto& s) { return s && s->cargoZoneId == cargoZoneId; });
     if (it != states.end()) {
-        engine::Log("Found: " + cargoZoneId);
+        if (engine::LogEnabled(engine::LogLevel::Info))
+            engine::Log("Found: " + cargoZoneId);
         return *it;
     }
     auto state = std::make_shared<CargoZoneState>(CargoZoneState{cargoZoneId, 0});

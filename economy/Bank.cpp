@@ -63,7 +63,8 @@ void Bank::AddCrypto(BigNumber value) {
         return;
     cryptoValue_ += value;
     OnBankStateChangedEvent.Raise(*this);
-    engine::Log("BANK: Crypto added, current value: " + cryptoValue_.ToString(BigNumber::FORMAT_XXX_XC));
+    if (engine::LogEnabled(engine::LogLevel::Info))
+        engine::Log("BANK: Crypto added, current value: " + cryptoValue_.ToString(BigNumber::FORMAT_XXX_XC));
     Save();
 }
 
@@ -72,7 +73,9 @@ bool Bank::SpendCrypto(BigNumber value) {
         return false;
     cryptoValue_ -= value;
     OnBankStateChangedEvent.Raise(*this);
-    engine::Log("BANK: Crypto spended, current value: " + cryptoValue_.ToString(BigNumber::FORMAT_XXX_XC));
+    if (engine::LogEnabled(engine::LogLevel::Info))
+        engine::Log("BANK: Crypto spended, current value: " +
+                    cryptoValue_.ToString(BigNumber::FORMAT_XXX_XC));
     Save();
     return true;
 }

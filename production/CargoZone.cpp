@@ -85,7 +85,8 @@ void CargoZone::InitState() {
     CargoZoneData* data = _data.get();
     if (!data)
         return;
-    engine::Log(std::string("data: ") + data->dataKey());
+    if (engine::LogEnabled(engine::LogLevel::Info))
+        engine::Log(std::string("data: ") + data->dataKey());
     const std::shared_ptr<CargoZoneState> state = data->GetState(_id);
     state_ = state;
     const int saved = state->cargoAmount;

@@ -133,7 +133,8 @@ void Loader::SwitchTo(LoaderBehavior* behavior) {
         myBehavior_->Exit();
     myBehavior_ = behavior;
     myBehavior_->Enter();
-    engine::Log(std::string("LOADER (this.name): New behavior enabled: ") + behavior->className());
+    if (engine::LogEnabled(engine::LogLevel::Info))
+        engine::Log(std::string("LOADER (this.name): New behavior enabled: ") + behavior->className());
     OnLoaderBehaviorChangedEvent.Raise(*this, behavior);
 }
 

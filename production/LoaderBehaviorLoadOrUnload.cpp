@@ -114,8 +114,8 @@ void LoaderBehaviorUnloadCargo::HandleOne() {
     // An item that never reached a slot goes back to the pool.
     ChangeLoadWith(
         loader, -1, zone, [&] { zone.PushCargo(item); }, [&] { item.Deactivate(); });
-    engine::Log(std::string("LOADER: Cargo unloaded: ") +
-                (item.component().isActiveAndEnabled() ? "True" : "False"));
+    engine::Log(item.component().isActiveAndEnabled() ? "LOADER: Cargo unloaded: True"
+                                                      : "LOADER: Cargo unloaded: False");
     OnCargoUnloadedEvent.Raise(*this);
     loader.NotifyLoaderUnloaded();
     if (!loader.zoneToFull() && state.cargoAmount > 0) {
