@@ -258,3 +258,38 @@ test("the settings popup's save button opens the save dialog, and a crypto grant
   assert.ok(reloaded >= granted, `crypto went from 10^${granted} to 10^${reloaded} over the reload`);
   await context.close();
 });
+
+test("a tap on the prototype site and one on Build start the first workshop and pay for it", async () => {
+  const context = await browser.newContext(PHONE);
+  // A player past the tutorial, so that its panels leave the site and the popup to the finger.
+  await context.addInitScript(() => {
+    if (!localStorage.getItem("idlegame.preferences"))
+      localStorage.setItem("idlegame.preferences", JSON.stringify({
+        strings: { TUTORIAL_DATA: '{"isDefault":false,"firstPartStep":13,"secondPartStep":3}' }, ints: {} }));
+  });
+  const page = await openGame(context, url);
+  await frames(page, 30);
+  const tapOn = async (path) => {
+    const at = await page.evaluate((p) => Idle.locate(p), path);
+    assert.ok(at && at.active, `${path} is not on the screen`);
+    await page.touchscreen.tap(at.x, at.y);
+    await frames(page, 3);
+  };
+  const before = await status(page);
+  await tapOn("WS0");
+  const popup = await page.evaluate(() => Idle.locate("UICanvas/PopupBuild/Panel/Build"));
+  assert.ok(popup && popup.active, "the build popup did not open");
+  await shot(page, "build-popup");
+  await tapOn("UICanvas/PopupBuild/Panel/Build");
+  await frames(page, 10);
+  const after = await status(page);
+  assert.ok(after.cryptoLog10 < before.cryptoLog10, `crypto went from ${before.crypto} to ${after.crypto}`);
+  assert.equal(Math.round(10 ** after.cryptoLog10), Math.round(10 ** before.cryptoLog10) - 500);
+  assert.equal((await page.evaluate(() => Idle.locate("UICanvas/PopupBuild/Panel/Build"))).active, false);
+  const stored = JSON.parse(await page.evaluate(() => localStorage.getItem("idlegame.preferences")));
+  const workshops = Object.entries(stored.strings).find(([key]) => key.includes("WORKSHOP"));
+  assert.ok(workshops && workshops[1].includes("ws_sorting_prototype"), "the build is not saved");
+  await shot(page, "first-workshop-building");
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
