@@ -293,3 +293,49 @@ test("a tap on the prototype site and one on Build start the first workshop and 
   assert.deepEqual(page.errors, []);
   await context.close();
 });
+
+test("a finger drags one robot onto another of the same level and they merge", async () => {
+  const context = await browser.newContext(PHONE);
+  // Past the tutorial, with two resting level-1 robots side by side (the placed one and a saved extra).
+  await context.addInitScript(() => {
+    const robot = (x) => ({ level: 1, rubbishPerSecond: 1, isActive: false, lastPosition: { x, y: 0, z: 5 } });
+    if (!localStorage.getItem("idlegame.preferences"))
+      localStorage.setItem("idlegame.preferences", JSON.stringify({
+        strings: {
+          TUTORIAL_DATA: '{"isDefault":false,"firstPartStep":13,"secondPartStep":3}',
+          ROBOTS_DATA: JSON.stringify({ isDefault: false, statesMap: [robot(4), robot(7)] }),
+        },
+        ints: {},
+      }));
+  });
+  const page = await openGame(context, url);
+  await frames(page, 30);
+  const robots = async () =>
+    JSON.parse(JSON.parse(await page.evaluate(() => localStorage.getItem("idlegame.preferences"))).strings.ROBOTS_DATA)
+      .statesMap.map((s) => s.level).sort();
+  assert.deepEqual(await robots(), [1, 1]);
+  // The placed robot and the saved extra, made from the robot template; +x is right, +z is up.
+  const first = await page.evaluate(() => Idle.locate("Robot1"));
+  const extra = await page.evaluate(() => Idle.locate("Robot"));
+  assert.ok(first?.active && extra?.active, "both robots are on the screen");
+  const { camera } = await status(page);
+  const perUnit = page.viewportSize().height / (2 * camera.orthographicSize);
+  const from = { x: extra.x, y: extra.y };
+  // A dragged robot sits a little off the finger: (-1, 0, +1) in the world.
+  const to = { x: first.x + 1 * perUnit, y: first.y + 1 * perUnit };
+  await shot(page, "merge-before");
+  const touch = await fingers(page);
+  await touch("touchStart", [{ ...from, id: 1 }]);
+  await frames(page, 20); // past the hold before a grab
+  for (let step = 1; step <= 12; ++step) {
+    await touch("touchMove", [{ x: from.x + ((to.x - from.x) * step) / 12, y: from.y + ((to.y - from.y) * step) / 12, id: 1 }]);
+    await frames(page, 2);
+  }
+  await frames(page, 5);
+  await touch("touchEnd", []);
+  await frames(page, 30);
+  await shot(page, "merge-after");
+  assert.deepEqual(await robots(), [2]);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
