@@ -35,7 +35,7 @@ double NiceTop(double v) {
     if (v <= 0)
         return 1;
     const double p = std::pow(10.0, std::floor(std::log10(v)));
-    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+    for (double m : {1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 7.5, 10.0})
         if (m * p >= v)
             return m * p;
     return 10 * p;
@@ -134,10 +134,18 @@ void BalancePlot::Write(const std::vector<Series>& series, std::ostream& out) {
         // Each moment sits on the crypto curve where it happened, with its name beside it.
         for (const BalanceReport::Moment& m : r.moments) {
             const double minute = m.time / 60.0;
+            // Between two rows the curve is a straight line: the mark sits on it.
             double held = 0;
-            for (const BalanceReport::Row& row : r.rows)
-                if (row.minute <= minute)
-                    held = BalanceReport::Amount(row.crypto);
+            for (std::size_t k = 0; k < r.rows.size(); ++k) {
+                const double m0 = r.rows[k].minute, v0 = BalanceReport::Amount(r.rows[k].crypto);
+                if (m0 > minute)
+                    break;
+                held = v0;
+                if (k + 1 < r.rows.size() && r.rows[k + 1].minute > m0) {
+                    const double m1 = r.rows[k + 1].minute, v1 = BalanceReport::Amount(r.rows[k + 1].crypto);
+                    held = v0 + (v1 - v0) * std::min(1.0, (minute - m0) / (m1 - m0));
+                }
+            }
             const double x = crypto.X(minute);
             const double y = crypto.Y(held);
             out << "<line x1=\"" << Num(x) << "\" y1=\"" << Num(crypto.top) << "\" x2=\"" << Num(x)
