@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -75,16 +74,16 @@ bool NearestDoubleKeepsDigits(float value, std::uint64_t digits, int exponent) {
         const double error = ExactProductError(d, scale, product);
         residual = (mantissa - product) - error;
     }
-    const auto bits = std::bit_cast<std::uint64_t>(d);
-    const double up = std::bit_cast<double>(bits + 1) - d;
-    const double down = d - std::bit_cast<double>(bits - 1);
+    const auto bits = engine::BitCast<std::uint64_t>(d);
+    const double up = engine::BitCast<double>(bits + 1) - d;
+    const double down = d - engine::BitCast<double>(bits - 1);
     if (residual > 0 ? residual / scale >= kMargin * up : -residual / scale >= kMargin * down)
         return false;
     // The double's interval inside the float's: far enough from the midpoints to the neighbouring floats.
     const auto wide = static_cast<double>(value);
-    const auto floatBits = std::bit_cast<std::uint32_t>(value);
-    const double above = (wide + static_cast<double>(std::bit_cast<float>(floatBits + 1))) / 2;
-    const double below = (wide + static_cast<double>(std::bit_cast<float>(floatBits - 1))) / 2;
+    const auto floatBits = engine::BitCast<std::uint32_t>(value);
+    const double above = (wide + static_cast<double>(engine::BitCast<float>(floatBits + 1))) / 2;
+    const double below = (wide + static_cast<double>(engine::BitCast<float>(floatBits - 1))) / 2;
     if (above - d <= 2 * up || d - below <= 2 * down)
         return false;
     return true;
@@ -112,7 +111,7 @@ void AppendJsonNumber(std::string& out, float value) {
     // One conversion: the float's shortest text (fixed or scientific, whichever is shorter, as the
     // float's value was always handed on), its digits laid out as the document writer lays out a double.
     char text[48];
-    const char* const end = std::to_chars(text, text + sizeof text, value).ptr;
+    const char* const end = engine::ShortestChars(text, text + sizeof text, value);
     std::uint64_t digits = 0;
     int count = 0;    // significant digits, in cursor[0..count)
     int exponent = 0; // value = digits x 10^exponent

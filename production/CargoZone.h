@@ -14,7 +14,7 @@
 
 class CargoSlot;
 class CargoZoneData;
-class CargoZoneState;
+struct CargoZoneState;
 
 // A group of cargo slots with its own pool of items. Pushes fill the first empty slot, pulls take the
 // last filled one. A zone that saves keeps its item count in the cargo-zone record and restores it at
