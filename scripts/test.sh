@@ -4,12 +4,19 @@
 # game, the runner and the fuzz targets warning-free and runs the fuzz targets briefly; building and
 # running every test a third time would add about half again to the native builds, for code the other
 # two presets already test.
+#
+# IDLE_LEAN_DISK=1 (set by CI) is for a machine short of disk: debug info keeps only line tables and
+# each preset's build tree is removed once its tests pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --web
 jobs=$(nproc)
+lean=${IDLE_LEAN_DISK:-0}
+configure_args=()
+if [ "$lean" = 1 ]; then configure_args+=(-DIDLE_LINE_TABLES_ONLY=ON); fi
 for preset in default sanitize clang; do
-  cmake --preset "$preset" >/dev/null
+  if [ "$lean" = 1 ]; then df -h . | tail -1; fi
+  cmake --preset "$preset" "${configure_args[@]}" >/dev/null
   if [ "$preset" = clang ]; then
     cmake --build --preset clang -j "$jobs" --target game idlegame fuzz_scene fuzz_records
     ctest --preset clang -j "$jobs" -L fuzz
@@ -17,6 +24,7 @@ for preset in default sanitize clang; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
   fi
+  if [ "$lean" = 1 ]; then rm -rf "build/$preset"; fi
 done
 cmake --preset web >/dev/null
 start=$(date +%s)
