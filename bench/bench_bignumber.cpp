@@ -2,8 +2,9 @@
 // number, at amounts of 13 to 91 digits, to show what the saved pair, the clamping and the formatting
 // cost on top of the arithmetic. After the runs a table prints each operation's time as a ratio of the
 // bare integer's (medians of the repetitions, CPU time). Every loop lets its operands escape, so that
-// no kind gets its work hoisted out of the loop. Global operator new is replaced to count
-// allocations; allocs_per_op is reported beside each time.
+// no kind gets its work hoisted out of the loop. The
+// allocations counted in each loop, allocs_per_op, are is reported beside each time.
+#include "bench/support/AllocationCounter.h"
 #include "economy/BigNumber.h"
 #include "economy/BigNumberInteger.h"
 
@@ -24,36 +25,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using Kelvane::Tools::BigInteger;
 using Kelvane::Tools::BigNumber;
@@ -226,13 +197,13 @@ struct FloatPairKind {
 
 void CountAllocations(benchmark::State& state, std::uint64_t before) {
     state.counters["allocs_per_op"] =
-        static_cast<double>(gAllocations.load() - before) /
+        static_cast<double>(bench::AllocationCount() - before) /
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 template <class Kind> void Add(benchmark::State& state, int length) {
     const auto a = Kind::Make(Digits(length, 0)), b = Kind::Make(Digits(length, 3));
-    const std::uint64_t before = gAllocations.load();
+    const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(a);
         auto sum = Kind::Add(a, b);
@@ -244,7 +215,7 @@ template <class Kind> void Add(benchmark::State& state, int length) {
 template <class Kind> void AddInPlace(benchmark::State& state, int length) {
     auto acc = Kind::Make(Digits(length, 0));
     const auto b = Kind::Make(Digits(length - 1, 3));
-    const std::uint64_t before = gAllocations.load();
+    const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(b);
         Kind::AddThenSubtractInPlace(acc, b);
@@ -256,7 +227,7 @@ template <class Kind> void AddInPlace(benchmark::State& state, int length) {
 template <class Kind> void TimesDouble(benchmark::State& state, int length) {
     const auto a = Kind::Make(Digits(length, 0));
     double mul = 1.07;
-    const std::uint64_t before = gAllocations.load();
+    const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(a);
         benchmark::DoNotOptimize(mul);
@@ -268,7 +239,7 @@ template <class Kind> void TimesDouble(benchmark::State& state, int length) {
 
 template <class Kind> void Text(benchmark::State& state, int length) {
     const auto a = Kind::Make(Digits(length, 0));
-    const std::uint64_t before = gAllocations.load();
+    const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(a);
         std::string text = Kind::Text(a);

@@ -1,9 +1,10 @@
 // Frame cost, and whether a steady-state frame allocates, of: 1,000 objects with one updating
 // component each (the baseline); the default scene; and a world scene of walking navigation
 // agents at 1x, 4x and 16x, beside a baseline that moves as many objects by hand in straight
-// lines. Global operator new is replaced to count allocations; the count over the timed frames,
-// divided by the frames, is reported as allocs_per_frame (it should be 0).
+// lines. Allocations over the timed frames, divided by the frames, are reported as
+// allocs_per_frame (it should be 0).
 #include "app/GameModule.h"
+#include "bench/support/AllocationCounter.h"
 #include "economy/Bank.h"
 #include "engine/AssetLibrary.h"
 #include "engine/Collider.h"
@@ -37,61 +38,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -145,9 +91,9 @@ void TimeFrames(benchmark::State& state, engine::World& world, std::uint64_t set
         frame();
     std::uint64_t allocations = 0;
     for (auto _ : state) {
-        const std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
+        const std::uint64_t before = bench::AllocationCount();
         frame();
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::AllocationCount() - before;
     }
     state.counters["drawn"] = static_cast<double>(list.size());
     state.counters["fps"] =
@@ -157,7 +103,7 @@ void TimeFrames(benchmark::State& state, engine::World& world, std::uint64_t set
 }
 
 template <class C> void Frames(benchmark::State& state) {
-    const std::uint64_t atStart = gAllocations.load();
+    const std::uint64_t atStart = bench::AllocationCount();
     engine::World world;
     for (int i = 0; i < kObjects; ++i) {
         engine::SceneObject& object = world.CreateObject("Object" + std::to_string(i));
@@ -165,7 +111,7 @@ template <class C> void Frames(benchmark::State& state) {
     }
     for (int i = 0; i < 10; ++i) // warm-up: Start, first routine waits, buffers grown
         world.Step(kFrame);
-    TimeFrames(state, world, gAllocations.load() - atStart);
+    TimeFrames(state, world, bench::AllocationCount() - atStart);
     state.counters["objects"] = kObjects;
 }
 
@@ -191,7 +137,7 @@ void BM_FrameDefaultScene(benchmark::State& state) {
     engine::Platform::SetPreferences(&store);
     Bank::ResetInstance();
     {
-        const std::uint64_t atStart = gAllocations.load();
+        const std::uint64_t atStart = bench::AllocationCount();
         engine::World world;
         engine::AssetLibrary assets;
         const auto scene =
@@ -199,7 +145,7 @@ void BM_FrameDefaultScene(benchmark::State& state) {
         engine::SceneLoader::LoadFile(world, assets, scene);
         for (int i = 0; i < 600; ++i)
             world.Step(kFrame);
-        TimeFrames(state, world, gAllocations.load() - atStart, state.range(0) != 0);
+        TimeFrames(state, world, bench::AllocationCount() - atStart, state.range(0) != 0);
         state.counters["objects"] = static_cast<double>(world.objectCount());
     }
     Bank::ResetInstance();
@@ -395,13 +341,13 @@ struct WorldScene {
 
 void WorldFrames(benchmark::State& state, Content content) {
     const int scale = static_cast<int>(state.range(0));
-    const std::uint64_t atStart = gAllocations.load();
+    const std::uint64_t atStart = bench::AllocationCount();
     WorldScene scene(scale, content);
     // Long enough for every agent to have planned and arrived a few times, so buffers are grown.
     for (int i = 0; i < 1800; ++i)
         scene.world->Step(kFrame);
     const long before = scene.Arrivals();
-    TimeFrames(state, *scene.world, gAllocations.load() - atStart);
+    TimeFrames(state, *scene.world, bench::AllocationCount() - atStart);
     state.counters["agents"] = kAgents * scale;
     state.counters["arrivals"] = static_cast<double>(scene.Arrivals() - before);
     if (content == Content::World)

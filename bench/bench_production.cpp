@@ -7,6 +7,7 @@
 // table puts each case's cost per loop beside the 1x cost of the same kind (the ratio should
 // stay near 1 when a frame costs what happens in it).
 #include "app/GameModule.h"
+#include "bench/support/AllocationCounter.h"
 #include "core/GameManager.h"
 #include "economy/Bank.h"
 #include "economy/UpgradeBlocksConfig.h"
@@ -46,63 +47,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Global operator new is replaced to count allocations; the count over the timed frames, divided by
-// the frames, is reported as allocs_per_frame (it should be 0 in steady production).
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -284,9 +228,9 @@ void BM_ProductionFrame(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         std::uint64_t allocations = 0;
         for (auto _ : state) {
-            const std::uint64_t allocated = gAllocations.load(std::memory_order_relaxed);
+            const std::uint64_t allocated = bench::AllocationCount();
             w.world->Step(FRAME);
-            allocations += gAllocations.load(std::memory_order_relaxed) - allocated;
+            allocations += bench::AllocationCount() - allocated;
             ++frames;
         }
         const double seconds =

@@ -6,6 +6,7 @@
 // navigation agents between points of the same ground without the robots' logic: the ratio is
 // what robots add.
 #include "app/GameModule.h"
+#include "bench/support/AllocationCounter.h"
 #include "economy/Bank.h"
 #include "engine/AssetLibrary.h"
 #include "engine/Component.h"
@@ -36,36 +37,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-
-void* Allocate(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -171,9 +142,9 @@ void TimeFrames(benchmark::State& state, engine::World& world, int objects) {
         world.Step(kFrame);
     std::uint64_t allocations = 0;
     for (auto _ : state) {
-        const std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
+        const std::uint64_t before = bench::AllocationCount();
         world.Step(kFrame);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::AllocationCount() - before;
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
