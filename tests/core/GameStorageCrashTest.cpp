@@ -5,6 +5,7 @@
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/native/SqlitePreferenceStore.h"
+#include "tests/support/KillDuringWrite.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -103,48 +104,12 @@ std::set<int> Counters(const GameStorage& storage) {
     return found;
 }
 
-// Tells the parent, just before each write reaches the file, which save is being written (every save
-// before it is complete), and waits for its go-ahead. A kill sent right after the go-ahead lands while
-// the file is being written, and the child can never run more than one save ahead of the parent.
-class ReportingStore : public engine::PreferenceStore {
-public:
-    ReportingStore(engine::PreferenceStore& inner, int pipe, int goAhead)
-        : inner_(inner), pipe_(pipe), goAhead_(goAhead) {}
-    int counter = 0;
-
-    std::string GetString(const std::string& key) const override { return inner_.GetString(key); }
-    int GetInt(const std::string& key) const override { return inner_.GetInt(key); }
-    bool HasKey(const std::string& key) const override { return inner_.HasKey(key); }
-    void SetString(const std::string& key, const std::string& value) override {
-        Report();
-        inner_.SetString(key, value);
-    }
-    void SetInt(const std::string& key, int value) override {
-        Report();
-        inner_.SetInt(key, value);
-    }
-    void DeleteKey(const std::string& key) override { inner_.DeleteKey(key); }
-    void SetStrings(std::span<const std::pair<std::string, std::string>> pairs) override {
-        Report();
-        inner_.SetStrings(pairs);
-    }
-
-private:
-    void Report() const {
-        char go = 0;
-        if (write(pipe_, &counter, sizeof counter) != sizeof counter || read(goAhead_, &go, 1) != 1)
-            _exit(3);
-    }
-    engine::PreferenceStore& inner_;
-    int pipe_;
-    int goAhead_;
-};
-
 // In the child: plays frames, each changing every record to a new counter, until killed.
 [[noreturn]] void PlayForever(const fs::path& file, int report, int goAhead) {
     try {
         engine::SqlitePreferenceStore sqlite(file);
-        ReportingStore store(sqlite, report, goAhead);
+        int current = 0; // the counter of the frame being played, sent with each of its writes
+        ReportingStore<int> store(sqlite, report, goAhead, [&] { return current; });
         engine::Platform::SetPreferences(&store);
         engine::World world;
         GameStorage& storage = *world.CreateObject("GameManager").AddComponent<GameManager>().gameStorage;
@@ -154,7 +119,7 @@ private:
         first.sign = -1;
         for (int counter = storage.tutorialData.firstPartStep + 1;; ++counter) {
             first.counter = second.counter = counter;
-            store.counter = counter;
+            current = counter;
             world.Step(0.02f);
         }
     } catch (...) {
@@ -168,47 +133,17 @@ TEST(GameStorageCrashTest, AKilledGameLeavesAllRecordsFromTheEndOfOneFrame) {
     int lastSaved = 0;
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        int go[2];
-        ASSERT_EQ(pipe(fds), 0);
-        ASSERT_EQ(pipe(go), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            close(go[1]);
-            PlayForever(file, fds[1], go[0]);
-        }
-        close(fds[1]);
-        close(go[0]);
-
         // Kill it while it writes, once it has completed a number of frames.
         const int wanted = 40 + 17 * round;
         int reports = 0;
         int writing = 0; // the save being written when the kill was sent
-        std::size_t partial = 0;
-        char bytes[sizeof writing];
-        while (reports < wanted) {
-            const ssize_t n = read(fds[0], bytes + partial, sizeof bytes - partial);
-            if (n <= 0)
-                break;
-            partial += static_cast<std::size_t>(n);
-            if (partial == sizeof bytes) {
-                std::memcpy(&writing, bytes, sizeof writing);
-                partial = 0;
-                ++reports;
-                const char ok = 1;
-                if (write(go[1], &ok, 1) != 1)
-                    break;
-            }
-        }
-        kill(child, SIGKILL);
-        close(go[1]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        close(fds[0]);
-        ASSERT_EQ(reports, wanted) << "the saving process ended early with status " << status;
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        const KillOutcome outcome =
+            KillDuringWrite<int>([&](int report, int goAhead) { PlayForever(file, report, goAhead); },
+                                 [&](int counter) {
+                                     writing = counter;
+                                     return ++reports == wanted;
+                                 });
+        ASSERT_TRUE(outcome.killedInWrite) << "after " << reports << " writes, status " << outcome.status;
 
         engine::CapturingLogSink log;
         engine::SqlitePreferenceStore store(file);

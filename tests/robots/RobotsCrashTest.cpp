@@ -14,6 +14,7 @@
 #include "production/ProductionHooks.h"
 #include "robots/Robot.h"
 #include "robots/RobotsHooks.h"
+#include "tests/support/KillDuringWrite.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -35,44 +36,6 @@ struct WriteReport {
     int merged; // the merge has happened in this run
 };
 
-// Reports each write and waits for the parent's go-ahead, so that a kill sent right after the
-// go-ahead lands while that write is under way.
-class ReportingStore : public engine::PreferenceStore {
-public:
-    ReportingStore(engine::PreferenceStore& inner, int report, int goAhead)
-        : inner_(inner), report_(report), goAhead_(goAhead) {}
-    bool merged = false;
-
-    std::string GetString(const std::string& key) const override { return inner_.GetString(key); }
-    int GetInt(const std::string& key) const override { return inner_.GetInt(key); }
-    bool HasKey(const std::string& key) const override { return inner_.HasKey(key); }
-    void SetString(const std::string& key, const std::string& value) override {
-        Report();
-        inner_.SetString(key, value);
-    }
-    void SetInt(const std::string& key, int value) override {
-        Report();
-        inner_.SetInt(key, value);
-    }
-    void DeleteKey(const std::string& key) override { inner_.DeleteKey(key); }
-    void SetStrings(std::span<const std::pair<std::string, std::string>> pairs) override {
-        Report();
-        inner_.SetStrings(pairs);
-    }
-
-private:
-    void Report() {
-        const WriteReport r{writes_++, merged ? 1 : 0};
-        char go = 0;
-        if (write(report_, &r, sizeof r) != sizeof r || read(goAhead_, &go, 1) != 1)
-            _exit(3);
-    }
-    engine::PreferenceStore& inner_;
-    int report_;
-    int goAhead_;
-    int writes_ = 0;
-};
-
 glm::vec2 Screen(engine::World& world, glm::vec3 at) {
     const glm::vec3 s = engine::Camera::main(world)->WorldToScreenPoint(at);
     return {s.x, s.y};
@@ -84,7 +47,11 @@ glm::vec2 Screen(engine::World& world, glm::vec3 at) {
     try {
         engine::SetLogLevel(engine::LogLevel::Error);
         engine::SqlitePreferenceStore sqlite(file);
-        ReportingStore store(sqlite, report, goAhead);
+        bool merged = false;
+        int writes = 0;
+        ReportingStore<WriteReport> store(sqlite, report, goAhead, [&] {
+            return WriteReport{writes++, merged ? 1 : 0};
+        });
         engine::Platform::SetPreferences(&store);
         ProductionHooks::Reset();
         RobotsHooks::Reset();
@@ -92,7 +59,7 @@ glm::vec2 Screen(engine::World& world, glm::vec3 at) {
         engine::World world;
         engine::AssetLibrary assets;
         engine::SceneLoader::LoadFile(world, assets, IDLE_TEST_DATA "/robots_scene.json");
-        Robot::OnRobotsMergedEvent.Subscribe([&](Robot&, Robot&) { store.merged = true; });
+        Robot::OnRobotsMergedEvent.Subscribe([&](Robot&, Robot&) { merged = true; });
         const auto step = [&](int frames) {
             for (int i = 0; i < frames; ++i)
                 world.Step(0.05f);
@@ -119,44 +86,9 @@ glm::vec2 Screen(engine::World& world, glm::vec3 at) {
 // Runs the child until the write chosen by `killAt` (given each report, true to kill there) is under
 // way, kills it, and returns the saved robots' levels.
 template <class KillAt> std::vector<int> KilledDuring(const fs::path& file, KillAt killAt, bool& killed) {
-    int fds[2];
-    int go[2];
-    killed = false;
-    if (pipe(fds) != 0 || pipe(go) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        close(go[1]);
-        MergeThenPlay(file, fds[1], go[0]);
-    }
-    close(fds[1]);
-    close(go[0]);
-    WriteReport r{};
-    std::size_t got = 0;
-    auto* bytes = reinterpret_cast<char*>(&r);
-    for (;;) {
-        const ssize_t n = read(fds[0], bytes + got, sizeof r - got);
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-        if (got < sizeof r)
-            continue;
-        got = 0;
-        const bool last = killAt(r);
-        const char ok = 1;
-        if (write(go[1], &ok, 1) != 1 || last) {
-            killed = last;
-            break;
-        }
-    }
-    kill(child, SIGKILL);
-    close(go[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(fds[0]);
-    killed = killed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-
+    killed = KillDuringWrite<WriteReport>(
+                 [&](int report, int goAhead) { MergeThenPlay(file, report, goAhead); }, killAt)
+                 .killedInWrite;
     engine::SqlitePreferenceStore store(file);
     const GameStorage restored(store);
     std::vector<int> levels;

@@ -2,7 +2,7 @@
 // emulation, a fresh profile per test unless a test says otherwise. Screenshots go to shotDir.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
-import { PHONE, PHONE_LANDSCAPE, frames, openGame, shot, startBrowser, status } from "./harness.mjs";
+import { PHONE, PHONE_LANDSCAPE, frames, openGame, seedSave, shot, startBrowser, status, tapOn } from "./harness.mjs";
 
 let browser, server, url;
 before(async () => ({ browser, server, url } = await startBrowser()));
@@ -227,27 +227,16 @@ test("an export taken to a fresh profile and imported there restores the save; b
 
 test("the settings popup's save button opens the save dialog, and a crypto grant survives a reload", async () => {
   const context = await browser.newContext(PHONE);
-  // A player past the tutorial, whose panels would otherwise lie over the menu.
-  await context.addInitScript(() => {
-    if (!localStorage.getItem("idlegame.preferences"))
-      localStorage.setItem("idlegame.preferences", JSON.stringify({
-        strings: { TUTORIAL_DATA: '{"isDefault":false,"firstPartStep":13,"secondPartStep":3}' }, ints: {} }));
-  });
+  await seedSave(context); // past the tutorial, whose panels would otherwise lie over the menu
   const page = await openGame(context, url);
   await frames(page, 30);
-  const tapOn = async (path) => {
-    const at = await page.evaluate((p) => Idle.locate(p), path);
-    assert.ok(at && at.active, `${path} is not on the screen`);
-    await page.touchscreen.tap(at.x, at.y);
-    await frames(page, 3);
-  };
-  await tapOn("UICanvas/ScreenGameplay/Settings");
+  await tapOn(page, "UICanvas/ScreenGameplay/Settings");
   await shot(page, "settings-popup");
   // The testers' grant: three taps on the title.
-  for (let i = 0; i < 3; ++i) await tapOn("UICanvas/PopupSettings/Panel/Title");
+  for (let i = 0; i < 3; ++i) await tapOn(page, "UICanvas/PopupSettings/Panel/Title");
   const granted = (await status(page)).cryptoLog10;
   assert.ok(granted >= 7, `crypto is 10^${granted} after the grant`);
-  await tapOn("UICanvas/PopupSettings/Panel/SaveTransfer/Open");
+  await tapOn(page, "UICanvas/PopupSettings/Panel/SaveTransfer/Open");
   assert.equal(await page.evaluate(() => document.getElementById("save-dialog").open), true);
   assert.match(await page.inputValue("#save-text"), /BANK_DATA/);
   await shot(page, "settings-save-dialog");
@@ -261,26 +250,15 @@ test("the settings popup's save button opens the save dialog, and a crypto grant
 
 test("a tap on the prototype site and one on Build start the first workshop and pay for it", async () => {
   const context = await browser.newContext(PHONE);
-  // A player past the tutorial, so that its panels leave the site and the popup to the finger.
-  await context.addInitScript(() => {
-    if (!localStorage.getItem("idlegame.preferences"))
-      localStorage.setItem("idlegame.preferences", JSON.stringify({
-        strings: { TUTORIAL_DATA: '{"isDefault":false,"firstPartStep":13,"secondPartStep":3}' }, ints: {} }));
-  });
+  await seedSave(context); // past the tutorial, so that its panels leave the site and the popup to the finger
   const page = await openGame(context, url);
   await frames(page, 30);
-  const tapOn = async (path) => {
-    const at = await page.evaluate((p) => Idle.locate(p), path);
-    assert.ok(at && at.active, `${path} is not on the screen`);
-    await page.touchscreen.tap(at.x, at.y);
-    await frames(page, 3);
-  };
   const before = await status(page);
-  await tapOn("WS0");
+  await tapOn(page, "WS0");
   const popup = await page.evaluate(() => Idle.locate("UICanvas/PopupBuild/Panel/Build"));
   assert.ok(popup && popup.active, "the build popup did not open");
   await shot(page, "build-popup");
-  await tapOn("UICanvas/PopupBuild/Panel/Build");
+  await tapOn(page, "UICanvas/PopupBuild/Panel/Build");
   await frames(page, 10);
   const after = await status(page);
   assert.ok(after.cryptoLog10 < before.cryptoLog10, `crypto went from ${before.crypto} to ${after.crypto}`);
@@ -297,17 +275,8 @@ test("a tap on the prototype site and one on Build start the first workshop and 
 test("a finger drags one robot onto another of the same level and they merge", async () => {
   const context = await browser.newContext(PHONE);
   // Past the tutorial, with two resting level-1 robots side by side (the placed one and a saved extra).
-  await context.addInitScript(() => {
-    const robot = (x) => ({ level: 1, rubbishPerSecond: 1, isActive: false, lastPosition: { x, y: 0, z: 5 } });
-    if (!localStorage.getItem("idlegame.preferences"))
-      localStorage.setItem("idlegame.preferences", JSON.stringify({
-        strings: {
-          TUTORIAL_DATA: '{"isDefault":false,"firstPartStep":13,"secondPartStep":3}',
-          ROBOTS_DATA: JSON.stringify({ isDefault: false, statesMap: [robot(4), robot(7)] }),
-        },
-        ints: {},
-      }));
-  });
+  const robot = (x) => ({ level: 1, rubbishPerSecond: 1, isActive: false, lastPosition: { x, y: 0, z: 5 } });
+  await seedSave(context, { ROBOTS_DATA: JSON.stringify({ isDefault: false, statesMap: [robot(4), robot(7)] }) });
   const page = await openGame(context, url);
   await frames(page, 30);
   const robots = async () =>

@@ -1,5 +1,6 @@
 // Shared by the browser tests and the figures page: serves the built game, starts the system's
 // Chromium (headless) and opens the game as a phone would show it.
+import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync } from "node:fs";
 import { delimiter, join, resolve } from "node:path";
@@ -61,6 +62,25 @@ export const status = (page) => page.evaluate(() => Idle.status());
 export async function frames(page, count) {
   const start = (await status(page)).frame;
   await page.waitForFunction((until) => Idle.status().frame >= until, start + count, { timeout: 30000 });
+}
+
+// A player past the tutorial, so that its panels leave the screen to the finger; `strings` adds
+// further saved records. The first page load of the context starts from them; reloads keep what
+// the game saved since.
+export const TUTORIAL_DONE = '{"isDefault":false,"firstPartStep":13,"secondPartStep":3}';
+export async function seedSave(context, strings = {}) {
+  await context.addInitScript((seeded) => {
+    if (!localStorage.getItem("idlegame.preferences"))
+      localStorage.setItem("idlegame.preferences", JSON.stringify({ strings: seeded, ints: {} }));
+  }, { TUTORIAL_DATA: TUTORIAL_DONE, ...strings });
+}
+
+// Taps the centre of an object or control found by its path, then lets three frames pass.
+export async function tapOn(page, path) {
+  const at = await page.evaluate((p) => Idle.locate(p), path);
+  assert.ok(at && at.active, `${path} is not on the screen`);
+  await page.touchscreen.tap(at.x, at.y);
+  await frames(page, 3);
 }
 
 export async function shot(page, name) {
