@@ -70,6 +70,11 @@ Rubbish* RoboBehaviorWalk::targetRubbish() const {
 }
 
 void RoboBehaviorWalk::Enter() {
+    // A robot set walking is in play from now on: it is saved active where it stands, in this
+    // frame, so a relaunch brings it back walking there, not standing inactive (or, released from
+    // storage, on the template's spot).
+    if (const auto& state = myRobot.state(); state && !state->isActive)
+        myRobot.UpdateLastPosition();
     if (engine::NavMeshAgent* a = agent())
         a->SetEnabled(true);
     LookForRubbish();
@@ -216,11 +221,10 @@ void RoboBehaviorGrabbed::Exit() {
 void RoboBehaviorGrabbed::OnMouseDrag(const engine::PointerEvent& event) {
     if (isReturning() || !dragging_)
         return;
-    const float y = myRobot.transform().position().y;
     glm::vec3 p;
     if (!RaycastGround(event.position, p))
         return;
-    myRobot.transform().SetPosition({p.x - 1.0f, y, p.z + 1.0f});
+    myRobot.transform().SetPosition(p);
     RobotsHooks::ReadGrabbedMovement();
 }
 
@@ -301,8 +305,18 @@ bool RoboBehaviorGrabbed::RaycastGround(glm::vec2 screenPoint, glm::vec3& point)
         return false;
     engine::RaycastHit hit;
     const engine::LayerMask ground = engine::Physics::LayerBit(world.LayerFromName(LAYER_NAME_GROUND));
-    if (!engine::Physics::Of(world).Raycast(camera->ScreenPointToRay(screenPoint), hit, RAY_LENGTH, ground))
+    const engine::Ray ray = camera->ScreenPointToRay(screenPoint);
+    if (!engine::Physics::Of(world).Raycast(ray, hit, RAY_LENGTH, ground))
         return false;
-    point = hit.point;
+    // The robot keeps its height and is placed where the finger's ray crosses that height, so it
+    // shows under the finger whatever the camera's tilt, and its merge volume lies over the robot
+    // the finger points at. For a robot standing on the ground that is the ground point itself.
+    const float y = myRobot.transform().position().y;
+    point = {hit.point.x, y, hit.point.z};
+    if (std::abs(ray.direction.y) > 1e-4f) {
+        const float along = (y - ray.origin.y) / ray.direction.y;
+        if (const glm::vec3 q = ray.GetPoint(along); along > 0.0f)
+            point = {q.x, y, q.z};
+    }
     return true;
 }

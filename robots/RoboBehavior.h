@@ -131,8 +131,9 @@ public:
 
 private:
     void ReturnToOldBehavior();
-    // The point of the "Ground" layer under a screen point, within RAY_LENGTH of the main camera.
-    bool RaycastGround(glm::vec2 screenPoint, glm::vec3& hit) const;
+    // Where the robot goes for a finger at a screen point: under the finger at the robot's own
+    // height. False when the ray meets no "Ground" within RAY_LENGTH of the main camera.
+    bool RaycastGround(glm::vec2 screenPoint, glm::vec3& point) const;
     void MergeRobots();
     engine::Routine ReturningRoutine();
     engine::Routine WaitSecAndGoRoutine();

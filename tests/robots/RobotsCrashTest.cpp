@@ -66,7 +66,7 @@ glm::vec2 Screen(engine::World& world, glm::vec3 at) {
         };
         step(2);
         const glm::vec3 from = world.Find("Robot2")->transform().position();
-        const glm::vec3 finger = world.Find("Robot1")->transform().position() + glm::vec3(1, 0, -1);
+        const glm::vec3 finger = world.Find("Robot1")->transform().position();
         auto& input = world.input().source();
         input.FingerDown(0, Screen(world, from));
         step(5); // past the hold before a grab

@@ -3,6 +3,7 @@
 // restarts from the saved store bring back the same robots, levels and cleared count.
 #include "core/GameManager.h"
 #include "core/GameStorage.h"
+#include "core/RobotsData.h"
 #include "economy/Bank.h"
 #include "engine/AnalyticsClient.h"
 #include "engine/AssetLibrary.h"
@@ -24,6 +25,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <optional>
@@ -93,19 +96,17 @@ protected:
         world->input().source().FingerUp(0, Screen(at));
         Steps(2);
     }
-    // Holds a finger on `from`, drags it so that the robot lands on `to`, and lifts it.
+    // Holds a finger on `from`, drags it to `to`, and lifts it there.
     void DragRobot(glm::vec3 from, glm::vec3 to) {
         world->input().source().FingerDown(0, Screen(from));
         Steps(5); // past the hold time
-        // The robot sits at the hit point offset by (-1, 0, +1): aim the finger the other way.
-        const glm::vec3 finger = to + glm::vec3(1, 0, -1);
         for (int i = 1; i <= 10; ++i) {
-            const glm::vec3 p = from + (finger - from) * (static_cast<float>(i) / 10.0f);
+            const glm::vec3 p = from + (to - from) * (static_cast<float>(i) / 10.0f);
             world->input().source().FingerMove(0, Screen(p));
             Steps(1);
         }
         Steps(2);
-        world->input().source().FingerUp(0, Screen(finger));
+        world->input().source().FingerUp(0, Screen(to));
         Steps(1);
     }
 
@@ -193,6 +194,74 @@ TEST_F(RobotsSceneTest, TouchesReleaseTapAndMergeRobotsThatClearTheZoneAndRestar
     EXPECT_EQ(Levels(), (std::vector<int>{1, 2}));
     EXPECT_EQ(Cleared(), 8);
     EXPECT_EQ(PilesLeft(), 0);
+}
+
+TEST_F(RobotsSceneTest, AHeldRobotSitsUnderTheFingerSoADropOnThePartnerMergesWhateverTheCameraTilt) {
+    Robot* r1 = Named("Robot1");
+    Robot* r2 = Named("Robot2");
+    ASSERT_TRUE(r1 && r2);
+    auto& src = world->input().source();
+    src.FingerDown(0, Screen(r2->transform().position()));
+    Steps(5);
+    ASSERT_TRUE(r2->isGrabbed());
+    // Near the partner's middle, not on it: the robot follows the finger exactly.
+    const glm::vec3 onPartner = r1->transform().position() + glm::vec3(0.3f, 0, -0.2f);
+    src.FingerMove(0, Screen(onPartner));
+    Steps(2);
+    EXPECT_LE(glm::distance(r2->transform().position(), onPartner), 1e-3f);
+    EXPECT_TRUE(r2->readyToMerge()) << "the robot under the finger is the partner";
+    src.FingerUp(0, Screen(onPartner));
+    Steps(1);
+    EXPECT_EQ(Named("Robot1"), nullptr);
+    EXPECT_EQ(r2->state()->level, 2);
+
+    // A camera tilted towards the horizon and a robot above the ground: it still shows under the
+    // finger and keeps its height.
+    Steps(30); // the survivor walks again
+    auto& camera = *engine::Camera::main(*world);
+    camera.transform().SetEulerAngles({55, 0, 0});
+    camera.transform().SetPosition(r2->transform().position() - camera.transform().forward() * 50.0f);
+    src.FingerDown(0, Screen(r2->transform().position()));
+    Steps(5);
+    ASSERT_TRUE(r2->isGrabbed());
+    r2->transform().SetPosition(r2->transform().position() + glm::vec3(0, 1, 0));
+    const glm::vec2 finger = Screen(r2->transform().position()) + glm::vec2(60, -45);
+    src.FingerMove(0, finger);
+    Steps(1);
+    EXPECT_FLOAT_EQ(r2->transform().position().y, 1.0f);
+    EXPECT_LE(glm::distance(Screen(r2->transform().position()), finger), 0.5f);
+    src.FingerUp(0, finger);
+    Steps(1);
+}
+
+TEST_F(RobotsSceneTest, ARobotReleasedFromStorageIsSavedActiveOnItsSpotAndARelaunchBringsItBackWalking) {
+    world->Find("RobotStorage")->GetComponent<CargoZone>()->PushCargo();
+    Restart();
+    const glm::vec3 spot = world->Find("RobotStorage/Slot0")->transform().position();
+    Tap(spot);
+    ASSERT_EQ(RobotsRegister::instance->robotsMap.size(), 3u);
+    RobotsData saved;
+    saved.LoadFromJson(store.GetString("ROBOTS_DATA"));
+    ASSERT_EQ(saved.statesMap->size(), 3u);
+    EXPECT_TRUE(saved.statesMap->back()->isActive);
+    EXPECT_EQ(saved.statesMap->back()->lastPosition, spot);
+
+    Restart(); // before it reaches a pile
+    ASSERT_EQ(RobotsRegister::instance->robotsMap.size(), 3u);
+    Robot& back = *RobotsRegister::instance->robotsMap[2];
+    EXPECT_TRUE(Is<RoboBehaviorWalk>(back));
+    EXPECT_LE(glm::distance(back.transform().position(), spot), 1.0f) << "from its spot, not the template's";
+
+    // Merged onto the second placed robot, its state moves up onto that robot at the next launch:
+    // there it must walk at its level, not stand inactive.
+    DragRobot(back.transform().position(), Named("Robot2")->transform().position());
+    ASSERT_EQ(Levels(), (std::vector<int>{1, 2}));
+    Restart();
+    Robot* heir = Named("Robot2");
+    ASSERT_NE(heir, nullptr);
+    EXPECT_EQ(heir->state()->level, 2);
+    EXPECT_TRUE(Is<RoboBehaviorWalk>(*heir));
+    EXPECT_TRUE(Is<RoboBehaviorInactive>(*Named("Robot1")));
 }
 
 } // namespace

@@ -200,14 +200,13 @@ public:
     void DragRobot(glm::vec3 from, glm::vec3 to) {
         auto& src = world->input().source();
         src.FingerDown(0, ScreenOf(from));
-        Frames(8);                                         // past the hold before a grab
-        const glm::vec3 finger = to + glm::vec3(1, 0, -1); // the robot hangs off the finger
+        Frames(8); // past the hold before a grab
         for (int i = 1; i <= 12; ++i) {
-            src.FingerMove(0, ScreenOf(from + (finger - from) * (static_cast<float>(i) / 12)));
+            src.FingerMove(0, ScreenOf(from + (to - from) * (static_cast<float>(i) / 12)));
             Frames(1);
         }
         Frames(2);
-        src.FingerUp(0, ScreenOf(finger));
+        src.FingerUp(0, ScreenOf(to));
         Frames(2);
     }
 

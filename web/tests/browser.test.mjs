@@ -287,11 +287,9 @@ test("a finger drags one robot onto another of the same level and they merge", a
   const first = await page.evaluate(() => Idle.locate("Robot1"));
   const extra = await page.evaluate(() => Idle.locate("Robot"));
   assert.ok(first?.active && extra?.active, "both robots are on the screen");
-  const { camera } = await status(page);
-  const perUnit = page.viewportSize().height / (2 * camera.orthographicSize);
   const from = { x: extra.x, y: extra.y };
-  // A dragged robot sits a little off the finger: (-1, 0, +1) in the world.
-  const to = { x: first.x + 1 * perUnit, y: first.y + 1 * perUnit };
+  // A held robot sits under the finger: the finger goes onto the partner.
+  const to = { x: first.x, y: first.y };
   await shot(page, "merge-before");
   const touch = await fingers(page);
   await touch("touchStart", [{ ...from, id: 1 }]);
