@@ -39,6 +39,7 @@ RunFiles RunDefault(const std::filesystem::path& folder, double minutes) {
     s.save = folder / "save.db";
     s.minutes = minutes;
     s.seed = 7;
+    s.play.merge = true;
     Simulation::Outcome out = Simulation::Run(s);
     out.report.WriteFiles(folder.string());
     BalancePlot::WriteFile({{"default", &out.report}}, (folder / "balance.svg").string());
