@@ -5,8 +5,10 @@
 #include "core/WorkshopState.h"
 #include "economy/Bank.h"
 #include "engine/Camera.h"
+#include "engine/Collider.h"
 #include "engine/Input.h"
 #include "engine/InputSource.h"
+#include "engine/Physics.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/ui/Button.h"
@@ -31,6 +33,8 @@
 #include "ui/UIPopupUpgrades.h"
 #include "ui/UIWidgetUpgradeLine.h"
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -42,6 +46,11 @@ constexpr int kFinger = 1;
 // Seconds of game time the map gets to bring one target in before it is left for a while.
 constexpr int kDragsPerTarget = 12;
 constexpr double kUnreachableFor = 60.0;
+// Frames a merge gesture may take: the hold before the grab, and all of it.
+constexpr int kGrabFrames = 20;
+constexpr int kMergeFrames = 90;
+// Pixels the finger moves per frame while it carries a robot.
+constexpr float kFingerStep = 60.0f;
 
 bool Shown(const engine::Component* c) {
     return c && c->sceneObject().activeInHierarchy();
@@ -80,6 +89,12 @@ std::string LineKey(const UIPopupUpgrades& popup, const UIWidgetUpgradeLine& lin
            KindName(line.upgradableProperty()->kind());
 }
 } // namespace
+
+struct Autoplayer::MergeGesture {
+    engine::Ref<Robot> held, onto;
+    glm::vec2 finger;
+    int frames = 0;
+};
 
 Autoplayer::Autoplayer(engine::World& world, Settings settings) : world_(world), settings_(settings) {
     merged_ = Robot::OnRobotsMergedEvent.SubscribeScoped([this](Robot&, Robot&) { ++merges_; });
@@ -121,7 +136,7 @@ bool Autoplayer::Look() {
     for (const TutorialPipeline* part : world_.FindObjectsOfType<TutorialPipeline>())
         if (part->currentStep() && !part->stepStarted())
             return false;
-    return OpenPopup() || BuildSomething() || ReleaseRobot() || (settings_.merge && MergeRobots()) ||
+    return OpenPopup() || BuildSomething() || (settings_.merge && MergeRobots()) || ReleaseRobot() ||
            OpenUpgrade();
 }
 
@@ -337,64 +352,148 @@ bool Autoplayer::ReleaseRobot() {
     return false;
 }
 
+// The robot a press at this screen point would take: the first volume the pointer's ray meets.
+const Robot* Autoplayer::RobotUnder(glm::vec2 at) const {
+    const engine::Camera* camera = engine::Camera::main(world_);
+    engine::RaycastHit hit;
+    if (!camera || !engine::Physics::Of(world_).Raycast(camera->ScreenPointToRay(at), hit,
+                                                        camera->farClipPlane - camera->nearClipPlane))
+        return nullptr;
+    return hit.collider->GetComponentInParent<Robot>();
+}
+
+// Where a press takes this robot: its middle, or else a spot near the edge of its volume that
+// nothing else covers (a robot standing on a storage slot shows around the slot's edge).
+std::optional<glm::vec2> Autoplayer::PressPoint(const Robot& robot) const {
+    const glm::vec2 middle = ScreenOf(robot);
+    if (RobotUnder(middle) == &robot)
+        return middle;
+    const auto* volume = robot.GetComponent<engine::Collider>();
+    if (!volume)
+        return std::nullopt;
+    const engine::Bounds b = volume->bounds();
+    const glm::vec3 centre = (b.min + b.max) * 0.5f;
+    const glm::vec3 half = (b.max - b.min) * 0.45f;
+    const engine::Camera& camera = *engine::Camera::main(world_);
+    for (const glm::vec2 side : {glm::vec2{-1, 1}, glm::vec2{1, 1}, glm::vec2{-1, -1}, glm::vec2{1, -1},
+                                 glm::vec2{-1, 0}, glm::vec2{1, 0}, glm::vec2{0, 1}, glm::vec2{0, -1}}) {
+        const glm::vec3 p =
+            camera.WorldToScreenPoint({centre.x + side.x * half.x, b.max.y, centre.z + side.y * half.z});
+        if (RobotUnder({p.x, p.y}) == &robot)
+            return glm::vec2{p.x, p.y};
+    }
+    return std::nullopt;
+}
+
+// Well inside the screen: clear of the counters and buttons, and of the borders where a held
+// robot pushes the map.
+bool Autoplayer::InMergeArea(glm::vec2 p) const {
+    const glm::vec2 s = screenSize();
+    return p.x >= 0.2f * s.x && p.x <= 0.8f * s.x && p.y >= 0.2f * s.y && p.y <= 0.8f * s.y;
+}
+
+bool Autoplayer::PairOnHold(const Robot& a, const Robot& b) {
+    std::erase_if(pairsOnHold_, [&](const PairHold& h) {
+        return !h.first.alive() || !h.second.alive() || now() >= h.until;
+    });
+    for (const PairHold& h : pairsOnHold_)
+        if ((h.first.get() == &a && h.second.get() == &b) || (h.first.get() == &b && h.second.get() == &a))
+            return true;
+    return false;
+}
+
 bool Autoplayer::MergeRobots() {
-    if (now() < mergeAgainAt_)
-        return false;
     std::vector<Robot*> ready;
     for (Robot* r : world_.FindObjectsOfType<Robot>()) {
         const RoboBehavior* b = r->myBehavior();
-        if (!r->state() || !b || r->isGrabbed())
+        if (!r->state() || !b || r->isGrabbed() || !Reachable(*r))
             continue;
         const std::string name = b->className();
-        if (name != "RoboBehaviorWalk" && name != "RoboBehaviorWork" && name != "RoboBehaviorIdle")
+        if (name != "RoboBehaviorWalk" && name != "RoboBehaviorWork" && name != "RoboBehaviorIdle" &&
+            name != "RoboBehaviorInactive")
             continue;
         if (r->info() && r->state()->level >= static_cast<int>(r->info()->levelsInfo.size()))
             continue;
+        // Only robots already in view: chasing them over the map goes nowhere.
+        if (!InMergeArea(ScreenOf(*r)))
+            continue;
         ready.push_back(r);
     }
+    // The closest pair of one level, held by one that a press can take.
+    std::vector<std::optional<glm::vec2>> press(ready.size());
     for (std::size_t i = 0; i < ready.size(); ++i)
-        for (std::size_t j = i + 1; j < ready.size(); ++j) {
+        press[i] = PressPoint(*ready[i]);
+    Robot* dragged = nullptr;
+    Robot* partner = nullptr;
+    glm::vec2 pressAt{0.0f};
+    float best = 0;
+    for (std::size_t i = 0; i < ready.size(); ++i)
+        for (std::size_t j = 0; j < ready.size(); ++j) {
             Robot* a = ready[i];
             Robot* b = ready[j];
-            if (a->state()->level != b->state()->level || !Reachable(*a) || !Reachable(*b))
+            if (i == j || !press[i] || a->state()->level != b->state()->level || PairOnHold(*a, *b))
                 continue;
-            const glm::vec2 from = ScreenOf(*a);
-            const glm::vec2 to = ScreenOf(*b);
-            // Only pairs already in view: robots wander, chasing them over the map goes nowhere.
-            if (!OnScreenMiddle(from) || !OnScreenMiddle(to))
+            const float d = glm::distance(ScreenOf(*a), ScreenOf(*b));
+            if (dragged && d >= best)
                 continue;
-            Note("merge two robots of level " + std::to_string(a->state()->level));
-            engine::Ref<Robot> target(b);
-            checkTarget_ = a;
-            const long long mergesBefore = merges_;
-            pendingCheck_ = [this, mergesBefore] {
-                if (merges_ > mergesBefore)
-                    return true;
-                mergeAgainAt_ = now() + kUnreachableFor;
-                return false;
-            };
-            steps_.push_back([from](engine::InputSource& in) { in.FingerDown(kFinger, from); });
-            // Held past the grab timer before moving, then carried onto the partner where it is now.
-            const int hold = 12;
-            for (int k = 0; k < hold; ++k)
-                steps_.push_back({});
-            auto last = std::make_shared<glm::vec2>(from);
-            engine::Ref<Robot> dragged(a);
-            // The held robot does not sit under the finger: each frame the finger moves by part
-            // of what still lies between the held robot and its partner, as a player's hand would.
-            for (int k = 0; k < 30; ++k)
-                steps_.push_back([this, dragged, target, last](engine::InputSource& in) {
-                    if (dragged.alive() && target.alive())
-                        *last += (ScreenOf(*target) - ScreenOf(*dragged)) * 0.35f;
-                    in.FingerMove(kFinger, *last);
-                });
-            steps_.push_back([last](engine::InputSource& in) { in.FingerUp(kFinger, *last); });
-            for (int k = 0; k < 10; ++k)
-                steps_.push_back({});
-            ++taps_;
-            return true;
+            dragged = a;
+            partner = b;
+            pressAt = *press[i];
+            best = d;
         }
-    return false;
+    if (!dragged)
+        return false;
+    Note("merge two robots of level " + std::to_string(dragged->state()->level));
+    ++taps_;
+    const long long mergesBefore = merges_;
+    engine::Ref<Robot> held(dragged);
+    engine::Ref<Robot> onto(partner);
+    checkTarget_ = nullptr; // a miss holds back this pair only
+    pendingCheck_ = [this, mergesBefore, held, onto] {
+        if (merges_ > mergesBefore)
+            return true;
+        if (held.alive() && onto.alive()) {
+            pairsOnHold_.push_back({held, onto, now() + kUnreachableFor});
+            Note("missed merge of " + held->sceneObject().name() + " onto " + onto->sceneObject().name());
+        }
+        return false;
+    };
+    // Press, hold until the robot is grabbed, carry it under the finger onto the partner (which may
+    // walk on meanwhile) and lift once the partner shows ready, as a player watching the screen does.
+    auto g = std::make_shared<MergeGesture>(MergeGesture{held, onto, pressAt});
+    steps_.push_back([g](engine::InputSource& in) { in.FingerDown(kFinger, g->finger); });
+    steps_.push_back(CarryStep(g));
+    return true;
+}
+
+// One frame of a merge gesture; it queues the next one until the finger is lifted.
+Autoplayer::Step Autoplayer::CarryStep(std::shared_ptr<MergeGesture> g) {
+    return [this, g](engine::InputSource& in) {
+        ++g->frames;
+        Robot* r = g->held.get();
+        const bool grabbed = r && r->isGrabbed();
+        bool lift = !r || g->frames > kMergeFrames || (!grabbed && g->frames > kGrabFrames);
+        if (!lift && grabbed) {
+            if (const Robot* target = g->onto.get()) {
+                const glm::vec2 to = ScreenOf(*target);
+                const glm::vec2 left = to - g->finger;
+                const float length = glm::length(left);
+                g->finger = length <= kFingerStep ? to : g->finger + left * (kFingerStep / length);
+                in.FingerMove(kFinger, g->finger);
+                lift = length <= kFingerStep && r->readyToMerge();
+            } else {
+                lift = true;
+            }
+        }
+        if (!lift) {
+            steps_.push_front(CarryStep(g));
+            return;
+        }
+        in.FingerUp(kFinger, g->finger);
+        // Let the merge, or the glide back, play before looking again.
+        for (int k = 0; k < 10; ++k)
+            steps_.push_front({});
+    };
 }
 
 std::optional<BigNumber> Autoplayer::NextBuildPrice() const {

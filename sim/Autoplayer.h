@@ -1,17 +1,20 @@
 #pragma once
 #include "economy/BigNumber.h"
 #include "engine/Event.h"
+#include "engine/Ref.h"
 
 #include <glm/vec2.hpp>
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+class Robot;
 namespace engine {
 class Component;
 class InputSource;
@@ -25,9 +28,10 @@ class World;
 //  2. a popup is open: build in the build popup; in the upgrade popup tap the cheapest line the
 //     bank can pay, or close it when there is none; close any other popup;
 //  3. an unbuilt workshop the bank can pay for: tap it;
-//  4. a robot waits in storage: tap its slot;
-//  5. when merging is on, two robots in view of one level below the top: drag one onto the
-//     other (after a miss, no merge for a minute);
+//  4. unless merging is off, two robots well in view of one level below the top: drag the
+//     closest pair together and lift once the partner shows ready (after a miss, that pair is
+//     left for a minute);
+//  5. a robot waits in storage: tap its slot;
 //  6. tap the built workshop or active loader whose cheapest upgrade is the cheapest the bank
 //     can pay (as last seen in its popup; one never opened counts as affordable).
 // Upgrades are paid only from crypto above the price of the cheapest workshop not yet built, so
@@ -38,9 +42,7 @@ class Autoplayer {
 public:
     struct Settings {
         double lookEvery = 0.5; // game seconds between looks when there was nothing to do
-        // Off unless asked for: a dropped robot often misses its partner, and the retries crowd out
-        // everything else.
-        bool merge = false;
+        bool merge = true;      // drags robots together
     };
     // What the autoplayer did, for the report's log.
     struct Action {
@@ -67,6 +69,12 @@ private:
     bool BuildSomething();
     bool ReleaseRobot();
     bool MergeRobots();
+    struct MergeGesture;
+    Step CarryStep(std::shared_ptr<MergeGesture> gesture);
+    const Robot* RobotUnder(glm::vec2 at) const;
+    std::optional<glm::vec2> PressPoint(const Robot& robot) const;
+    bool InMergeArea(glm::vec2 p) const;
+    bool PairOnHold(const Robot& a, const Robot& b);
     bool OpenUpgrade();
     std::optional<Kelvane::Tools::BigNumber> NextBuildPrice() const;
     bool Affordable(const Kelvane::Tools::BigNumber& price) const;
@@ -104,7 +112,12 @@ private:
     std::function<bool()> pendingCheck_;
     const engine::Component* checkTarget_ = nullptr;
     long long merges_ = 0;
-    double mergeAgainAt_ = 0; // after a missed merge
+    // Pairs whose merge missed, with the game time to try them again.
+    struct PairHold {
+        engine::Ref<Robot> first, second;
+        double until;
+    };
+    std::vector<PairHold> pairsOnHold_;
     engine::Subscription merged_;
     int dragsTowardsTarget_ = 0;
     // Targets the map could not bring in, with the game time to try again.

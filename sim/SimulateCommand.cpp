@@ -53,7 +53,8 @@ std::string SimulateOptions::Usage() {
            "  --report DIR     report folder (default sim-report)\n"
            "  --compare FILE   also play FILE with the same seed and policy (its report in\n"
            "                   DIR/compare) and draw both curves in one plot\n"
-           "  --merge          the autoplayer also drags robots onto partners to merge them\n"
+           "  --no-merge       the autoplayer leaves robots unmerged (by default it drags\n"
+           "                   robots onto partners of their level)\n"
            "  --help           show this text\n";
 }
 
@@ -84,7 +85,9 @@ SimulateOptions SimulateOptions::Parse(const std::vector<std::string>& args,
         else if (a == "--compare")
             o.compare = value();
         else if (a == "--merge")
-            o.merge = true;
+            o.merge = true; // the default; kept so that older command lines still run
+        else if (a == "--no-merge")
+            o.merge = false;
         else if (!a.empty() && a[0] == '-')
             throw std::invalid_argument("unknown option " + a);
         else if (!sceneGiven) {

@@ -15,7 +15,7 @@ struct SimulateOptions {
     double minutes = 60;
     int fps = 30;
     std::uint32_t seed = 1;
-    bool merge = false;
+    bool merge = true; // the autoplayer drags robots together
     bool help = false;
 
     // Parses the arguments after "simulate"; throws std::invalid_argument with a message.

@@ -72,6 +72,7 @@ TEST(SimulationTest, SeededRunOfTheDefaultContentRepeatsByteForByteAndFinishesTh
     EXPECT_EQ(last.rfind("7,", 0), 0u) << last;
     EXPECT_NE(last.find(",done,"), std::string::npos) << last;
     EXPECT_NE(first.json.find(R"("kind": "build")"), std::string::npos);
+    EXPECT_NE(first.json.find(R"("kind": "merge")"), std::string::npos) << "robots merged by touch";
     EXPECT_NE(first.actions.find("tutorial: "), std::string::npos);
 }
 
