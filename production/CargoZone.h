@@ -42,6 +42,8 @@ public:
     bool isFull() const { return AllSlotsAreFilled(); }
     bool AllSlotsAreEmpty() const;
     bool AllSlotsAreFilled() const;
+    // Items in the zone's slots now.
+    int HeldCount() const;
 
     // The first empty slot in fill order and its index; nullptr and -1 when all are filled.
     CargoSlot* GetEmptyCargoSlot(int& index) const;
@@ -82,7 +84,6 @@ private:
     void RequireCountable() const;
     void CountChange(int delta);
     ICargo& PullFrom(CargoSlot& slot);
-    int HeldCount() const;
     std::string ZoneName() const;
 
     std::unique_ptr<Kelvane::Utils::PoolMono<ICargo>> poolCargo_;

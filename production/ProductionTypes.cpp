@@ -2,6 +2,7 @@
 
 #include "engine/Reflection.h"
 #include "production/Cargo.h"
+#include "production/CargoSink.h"
 #include "production/CargoSlot.h"
 #include "production/CargoZone.h"
 #include "production/Conveyor.h"
@@ -21,6 +22,7 @@ void RegisterProductionTypes() {
     registry.RegisterComponent<RoboSlot>("RoboSlot");
     registry.RegisterComponent<CargoZone>("CargoZone");
     registry.RegisterComponent<Polygon>("Polygon");
+    registry.RegisterComponent<CargoSink>("CargoSink");
     registry.RegisterComponent<StoragePlace>("StoragePlace");
     registry.RegisterComponent<Conveyor>("Conveyor");
     registry.RegisterComponent<Loader>("Loader");

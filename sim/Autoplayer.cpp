@@ -22,6 +22,9 @@
 #include "robots/RoboBehavior.h"
 #include "robots/Robot.h"
 #include "robots/RobotInfo.h"
+#include "robots/Rubbish.h"
+#include "robots/RubbishMap.h"
+#include "robots/RubbishZone.h"
 #include "robots/StorageZone.h"
 #include "tutorial/TutorialPipeline.h"
 #include "tutorial/UITutorialFakeAction.h"
@@ -51,6 +54,8 @@ constexpr int kGrabFrames = 20;
 constexpr int kMergeFrames = 90;
 // Pixels the finger moves per frame while it carries a robot.
 constexpr float kFingerStep = 60.0f;
+// Seconds of income a player saves up for the next build instead of buying upgrades.
+constexpr double kSaveFor = 120.0;
 
 bool Shown(const engine::Component* c) {
     return c && c->sceneObject().activeInHierarchy();
@@ -104,7 +109,24 @@ double Autoplayer::now() const {
     return world_.time().time;
 }
 
+void Autoplayer::CountEarnings() {
+    const BigNumber& crypto = Bank::instance().cryptoValue();
+    // The first look finds the starting crypto, which nobody earned.
+    if (countedOnce_ && crypto > lastCrypto_) {
+        const BigNumber earned = crypto - lastCrypto_;
+        earnings_.emplace_back(now(), earned);
+        earnedLastMinute_ += earned;
+    }
+    lastCrypto_ = crypto;
+    countedOnce_ = true;
+    while (!earnings_.empty() && earnings_.front().first < now() - 60.0) {
+        earnedLastMinute_ -= earnings_.front().second;
+        earnings_.pop_front();
+    }
+}
+
 void Autoplayer::BeforeFrame() {
+    CountEarnings();
     if (!steps_.empty()) {
         Step step = std::move(steps_.front());
         steps_.pop_front();
@@ -333,9 +355,22 @@ bool Autoplayer::BuildSomething() {
     return false;
 }
 
+// A pile nobody has claimed: a robot let out now has something to clean.
+bool Autoplayer::FreeRubbishLeft() const {
+    const RubbishMap* map = RubbishMap::instance.get();
+    if (!map)
+        return false;
+    for (const engine::Ref<RubbishZone>& zone : map->zones)
+        if (zone)
+            for (const engine::Ref<Rubbish>& pile : zone->rubbishPool())
+                if (pile.alive() && pile->isFree())
+                    return true;
+    return false;
+}
+
 bool Autoplayer::ReleaseRobot() {
     StorageZone* storage = StorageZone::instance.get();
-    if (!Shown(storage) || !storage->cargoZone)
+    if (!Shown(storage) || !storage->cargoZone || !FreeRubbishLeft())
         return false;
     for (const engine::Ref<CargoSlot>& slot : storage->cargoZone->slots)
         if (slot && !slot->isEmpty() && Shown(slot.get()) && Reachable(*slot)) {
@@ -505,10 +540,16 @@ std::optional<BigNumber> Autoplayer::NextBuildPrice() const {
     return cheapest;
 }
 
-// Upgrades are paid from what is left above the price of the next build: builds come first.
+// Builds come first once they are near: when the next build is within kSaveFor seconds of the
+// income of the last minute, upgrades are paid only from what is left above its price. A build further off
+// would leave the player waiting with nothing bought, so until then upgrades take everything.
 bool Autoplayer::Affordable(const BigNumber& price) const {
+    const Bank& bank = Bank::instance();
     const std::optional<BigNumber> reserve = NextBuildPrice();
-    return Bank::instance().IsEnoughCrypto(reserve ? price + *reserve : price);
+    if (!reserve || bank.IsEnoughCrypto(price + *reserve))
+        return bank.IsEnoughCrypto(price);
+    const bool near = bank.IsEnoughCrypto(*reserve - earnedLastMinute_ * (kSaveFor / 60.0));
+    return !near && bank.IsEnoughCrypto(price);
 }
 
 bool Autoplayer::OpenUpgrade() {

@@ -34,8 +34,10 @@ class World;
 //  5. a robot waits in storage: tap its slot;
 //  6. tap the built workshop or active loader whose cheapest upgrade is the cheapest the bank
 //     can pay (as last seen in its popup; one never opened counts as affordable).
-// Upgrades are paid only from crypto above the price of the cheapest workshop not yet built, so
-// the player saves up for the next build; a level that costs nothing is bought once and noted.
+// Once the cheapest workshop not yet built is within two minutes of the income earned over the
+// last minute, upgrades are paid only from crypto above its price, so the player saves up for it;
+// a build further off leaves every crypto to upgrades. A robot is let out only while a rubbish pile
+// is free for it. A level that costs nothing is bought once and noted.
 // While a tutorial step waits to show, the autoplayer waits too.
 // A target outside the screen's middle is brought in by dragging the map.
 class Autoplayer {
@@ -78,6 +80,7 @@ private:
     bool OpenUpgrade();
     std::optional<Kelvane::Tools::BigNumber> NextBuildPrice() const;
     bool Affordable(const Kelvane::Tools::BigNumber& price) const;
+    bool FreeRubbishLeft() const;
 
     // Taps the target when it is well on screen, else drags the map towards it; false when the
     // map cannot bring it in.
@@ -122,4 +125,10 @@ private:
     int dragsTowardsTarget_ = 0;
     // Targets the map could not bring in, with the game time to try again.
     std::unordered_map<const engine::Component*, double> unreachableUntil_;
+    // Crypto earned in the last minute, by the frame it came in, for the pace of saving up.
+    void CountEarnings();
+    Kelvane::Tools::BigNumber lastCrypto_;
+    std::deque<std::pair<double, Kelvane::Tools::BigNumber>> earnings_;
+    Kelvane::Tools::BigNumber earnedLastMinute_;
+    bool countedOnce_ = false;
 };

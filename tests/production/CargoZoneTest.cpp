@@ -9,6 +9,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
 #include "production/Cargo.h"
+#include "production/CargoSink.h"
 #include "production/CargoSlot.h"
 #include "production/Polygon.h"
 #include "production/RoboSlot.h"
@@ -385,6 +386,36 @@ TEST_F(CargoZoneTest, PolygonKeepsItsZoneFullWhileSomethingPulls) {
     source.sceneObject().GetComponent<Polygon>()->SetEnabled(false);
     source.PullCargo();
     EXPECT_EQ(Held(source), 2);
+}
+
+// A chain's last zone: whatever is pushed beyond the kept items leaves at once, so the zone never fills,
+// and the saved count is what the slots hold.
+TEST_F(CargoZoneTest, SinkShipsEveryItemBeyondTheKeptOnes) {
+    AddManager();
+    CargoZone& out = AddZone("Out", 3, true, 5);
+    out.sceneObject().AddComponentWith<CargoSink>([&](CargoSink& s) {
+        s.cargoZone = &out;
+        s.keep = 2;
+    });
+    world->Step(0.1f);
+    for (int i = 0; i < 7; ++i) {
+        out.PushCargo();
+        EXPECT_FALSE(out.isFull()) << "push " << i;
+    }
+    world->Step(0.1f);
+    EXPECT_EQ(Filled(out), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(SavedAmount("Out"), 2);
+    EXPECT_EQ(out.poolCargo()->GetFreeElementsCount(), 3) << "shipped items go back to the pool";
+
+    // A loader taking the kept items leaves the sink nothing to do.
+    out.PullCargo();
+    out.PushCargo();
+    EXPECT_EQ(Held(out), 2);
+
+    // Switched off, the zone fills as any other.
+    out.sceneObject().GetComponent<CargoSink>()->SetEnabled(false);
+    out.PushCargo();
+    EXPECT_TRUE(out.isFull());
 }
 
 TEST_F(CargoZoneTest, ClickingARobotSlotPullsItsItem) {

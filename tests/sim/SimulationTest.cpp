@@ -39,7 +39,6 @@ RunFiles RunDefault(const std::filesystem::path& folder, double minutes) {
     s.save = folder / "save.db";
     s.minutes = minutes;
     s.seed = 7;
-    s.play.merge = true;
     Simulation::Outcome out = Simulation::Run(s);
     out.report.WriteFiles(folder.string());
     BalancePlot::WriteFile({{"default", &out.report}}, (folder / "balance.svg").string());
@@ -52,15 +51,15 @@ RunFiles RunDefault(const std::filesystem::path& folder, double minutes) {
 
 TEST(SimulationTest, SeededRunOfTheDefaultContentRepeatsByteForByteAndFinishesTheTutorial) {
     TempDir a("sim-a"), b("sim-b");
-    const RunFiles first = RunDefault(a.path(), 7);
-    const RunFiles second = RunDefault(b.path(), 7);
+    const RunFiles first = RunDefault(a.path(), 10);
+    const RunFiles second = RunDefault(b.path(), 10);
     EXPECT_EQ(first.csv, second.csv);
     EXPECT_EQ(first.json, second.json);
     EXPECT_EQ(first.actions, second.actions);
     EXPECT_EQ(first.svg, second.svg);
     EXPECT_TRUE(first.saved);
 
-    // A row per minute from 0 to 7, the tutorial done by the end, the first workshops built.
+    // A row per minute from 0 to 10, the tutorial done by the end, the first workshops built.
     std::istringstream lines(first.csv);
     std::string line, last;
     int rows = -1;
@@ -68,8 +67,8 @@ TEST(SimulationTest, SeededRunOfTheDefaultContentRepeatsByteForByteAndFinishesTh
         ++rows;
         last = line;
     }
-    EXPECT_EQ(rows, 8);
-    EXPECT_EQ(last.rfind("7,", 0), 0u) << last;
+    EXPECT_EQ(rows, 11);
+    EXPECT_EQ(last.rfind("10,", 0), 0u) << last;
     EXPECT_NE(last.find(",done,"), std::string::npos) << last;
     EXPECT_NE(first.json.find(R"("kind": "build")"), std::string::npos);
     EXPECT_NE(first.json.find(R"("kind": "merge")"), std::string::npos) << "robots merged by touch";
