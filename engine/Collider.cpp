@@ -25,10 +25,10 @@ glm::vec3 ClosestPointOnBox(glm::vec3 center, glm::quat rotation, glm::vec3 half
     return center + rotation * local;
 }
 
-bool BoxesOverlap(glm::vec3 ca, glm::quat ra, glm::vec3 ha, glm::vec3 cb, glm::quat rb, glm::vec3 hb) {
+// A and B are the boxes' rotations as matrices (their columns the boxes' axes).
+bool BoxesOverlap(glm::vec3 ca, const glm::mat3& A, glm::vec3 ha, glm::vec3 cb, const glm::mat3& B,
+                  glm::vec3 hb) {
     // Separating axes: the three faces of each box and the nine cross products of their edges.
-    const glm::mat3 A = glm::mat3_cast(ra);
-    const glm::mat3 B = glm::mat3_cast(rb);
     const glm::vec3 d = cb - ca;
     auto separated = [&](glm::vec3 axis) {
         const float len = glm::length(axis);
@@ -88,38 +88,81 @@ Collider::~Collider() {
         physics_->Unregister(*this);
 }
 
+bool Collider::RefreshVolume() const {
+    const Transform& t = transform();
+    if (VolumeCurrent(t))
+        return false;
+    const glm::vec3 e = extent();
+    Volume& v = volume_;
+    v.valid = true;
+    v.poseVersion = t.poseVersion();
+    v.center = center;
+    v.extent = e;
+    if (IsSphere()) {
+        v.sphere = WorldSphere();
+        v.bounds = {v.sphere.center - glm::vec3(v.sphere.radius),
+                    v.sphere.center + glm::vec3(v.sphere.radius)};
+    } else {
+        v.box = WorldBox();
+        v.axes = glm::mat3_cast(v.box.rotation);
+        glm::vec3 reach(0.0f);
+        for (int i = 0; i < 3; ++i)
+            reach += glm::abs(v.axes[i]) * v.box.half[i];
+        v.bounds = {v.box.center - reach, v.box.center + reach};
+    }
+    return true;
+}
+
+Bounds Collider::bounds() const {
+    RefreshVolume();
+    return volume_.bounds;
+}
+
+const SceneObject* Collider::IgnoreRoot() const {
+    const std::uint64_t version = transform().hierarchyVersion();
+    if (ignoreRootValid_ && ignoreRootVersion_ == version)
+        return ignoreRoot_;
+    ignoreRoot_ = nullptr;
+    for (const SceneObject* o = &sceneObject(); o; o = o->parentObject())
+        if (o->GetComponent<IgnoreOwnTriggers>())
+            ignoreRoot_ = o;
+    ignoreRootValid_ = true;
+    ignoreRootVersion_ = version;
+    return ignoreRoot_;
+}
+
+void IgnoreOwnTriggers::Awake() {
+    transform().TouchHierarchy();
+}
+
+void IgnoreOwnTriggers::OnDestroy() {
+    transform().TouchHierarchy();
+}
+
 bool Collider::Overlaps(const Collider& other) const {
+    RefreshVolume();
+    other.RefreshVolume();
     const Collider& a = IsSphere() ? *this : other; // a sphere first when there is one
     const Collider& b = IsSphere() ? other : *this;
     if (a.IsSphere()) {
-        const Sphere s = a.WorldSphere();
+        const Sphere& s = a.volume_.sphere;
         if (b.IsSphere()) {
-            const Sphere t = b.WorldSphere();
+            const Sphere& t = b.volume_.sphere;
             const glm::vec3 d = t.center - s.center;
             const float r = s.radius + t.radius;
             return glm::dot(d, d) <= r * r;
         }
-        const Box box = b.WorldBox();
+        const Box& box = b.volume_.box;
         const glm::vec3 d = ClosestPointOnBox(box.center, box.rotation, box.half, s.center) - s.center;
         return glm::dot(d, d) <= s.radius * s.radius;
     }
-    const Box p = a.WorldBox();
-    const Box q = b.WorldBox();
-    return BoxesOverlap(p.center, p.rotation, p.half, q.center, q.rotation, q.half);
+    return BoxesOverlap(a.volume_.box.center, a.volume_.axes, a.volume_.box.half, b.volume_.box.center,
+                        b.volume_.axes, b.volume_.box.half);
 }
 
 Collider::Box BoxCollider::WorldBox() const {
     const Transform& t = transform();
     return {t.TransformPoint(center), t.rotation(), glm::abs(size * t.lossyScale()) * 0.5f};
-}
-
-Bounds BoxCollider::bounds() const {
-    const Box b = WorldBox();
-    const glm::mat3 r = glm::mat3_cast(b.rotation);
-    glm::vec3 extent(0.0f);
-    for (int i = 0; i < 3; ++i)
-        extent += glm::abs(r[i]) * b.half[i];
-    return {b.center - extent, b.center + extent};
 }
 
 bool BoxCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
@@ -168,11 +211,6 @@ Collider::Sphere SphereCollider::WorldSphere() const {
     const Transform& t = transform();
     const glm::vec3 s = glm::abs(t.lossyScale());
     return {t.TransformPoint(center), radius * std::max({s.x, s.y, s.z})};
-}
-
-Bounds SphereCollider::bounds() const {
-    const Sphere s = WorldSphere();
-    return {s.center - glm::vec3(s.radius), s.center + glm::vec3(s.radius)};
 }
 
 bool SphereCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {

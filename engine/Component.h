@@ -78,7 +78,9 @@ public:
 
     // Trigger callbacks, sent when another collider enters, stays in or leaves this object's trigger.
     virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
+    // Like Update, the base marks its component as one that need not hear a stay again (so an
+    // override must not call it).
+    virtual void OnTriggerStay(Collider&) { triggerStayInherited_ = true; }
     virtual void OnTriggerExit(Collider&) {}
 
 protected:
@@ -89,6 +91,7 @@ private:
     friend class World;
     friend class DestroyQueue;
     friend class ComponentList;
+    friend class Physics;
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -96,9 +99,10 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool pendingDestroy_ = false; // Destroy was called; takes effect at the end of the frame
     bool destroyed_ = false;
-    bool startQueued_ = false;        // listed to start at the next start phase
-    bool updateInherited_ = false;    // the base Update ran: nothing to call each frame
-    std::uint64_t creationIndex_ = 0; // order of joining the live scene
+    bool startQueued_ = false;          // listed to start at the next start phase
+    bool updateInherited_ = false;      // the base Update ran: nothing to call each frame
+    bool triggerStayInherited_ = false; // the base OnTriggerStay ran: nothing to call on a stay
+    std::uint64_t creationIndex_ = 0;   // order of joining the live scene
 };
 
 } // namespace engine

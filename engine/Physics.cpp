@@ -72,8 +72,22 @@ void Physics::Register(Collider& collider) {
         return;
     collider.physics_ = this;
     collider.registration_ = nextRegistration_++;
+    // What it knew of its volume and ancestors may have gone stale while it was away.
+    collider.volume_.valid = false;
+    collider.ignoreRootValid_ = false;
     colliders_.push_back(&collider);
-    entries_.push_back({&collider, {}});
+    int slot = 0;
+    if (freeSlots_.empty()) {
+        slot = static_cast<int>(entries_.size());
+        entries_.emplace_back();
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    }
+    entries_[static_cast<std::size_t>(slot)] = Entry{};
+    entries_[static_cast<std::size_t>(slot)].collider = &collider;
+    entries_[static_cast<std::size_t>(slot)].transform = &collider.transform();
+    collider.slot_ = slot;
 }
 
 void Physics::Unregister(Collider& collider) {
@@ -81,7 +95,10 @@ void Physics::Unregister(Collider& collider) {
         return;
     collider.physics_ = nullptr;
     std::erase(colliders_, &collider);
-    std::erase_if(entries_, [&](const Entry& e) { return e.collider == &collider; });
+    Unplace(collider.slot_);
+    entries_[static_cast<std::size_t>(collider.slot_)].collider = nullptr;
+    freeSlots_.push_back(collider.slot_);
+    collider.slot_ = -1;
     // Its overlaps end now, while both sides can still hear it (a destroyed object is freed
     // right after). Taken out first, so that a handler cannot reach them again.
     std::vector<Contact> ended;
@@ -118,19 +135,33 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerM
 bool Physics::Excluded(const Collider& a, const Collider& b) {
     if (&a.sceneObject() == &b.sceneObject())
         return true;
-    for (const SceneObject* o = &a.sceneObject(); o; o = o->parentObject())
-        if (o->GetComponent<IgnoreOwnTriggers>() && b.transform().IsChildOf(o->transform()))
-            return true;
-    return false;
+    // b lies under an object above a that ignores its own triggers exactly when both have the
+    // same topmost such object.
+    const SceneObject* root = a.IgnoreRoot();
+    return root && root == b.IgnoreRoot();
 }
 
+bool Physics::Moved(const Collider& c) const {
+    return entries_[static_cast<std::size_t>(c.slot_)].moved;
+}
 bool Physics::Current(const Contact& c) const {
     return c.a->physics_ == this && c.b->physics_ == this && c.a->registration_ == c.registrationA &&
            c.b->registration_ == c.registrationB;
 }
 
 void Physics::Send(TriggerPhase phase, Collider& receiver, Collider& other) {
-    ForEachEnabledComponent(receiver.sceneObject(), [&](Component& component) {
+    SceneObject& object = receiver.sceneObject();
+    if (phase == TriggerPhase::Stay) {
+        // The frame's most frequent call: components that never listen to stays are passed over
+        // before anything else is asked of them.
+        for (std::size_t i = 0; i < object.components().size(); ++i) {
+            Component& c = *object.components()[i];
+            if (!c.triggerStayInherited_ && c.enabled_ && !c.destroyed_ && object.activeInHierarchy())
+                RunGameCode(&c, [&] { c.OnTriggerStay(other); });
+        }
+        return;
+    }
+    ForEachEnabledComponent(object, [&](Component& component) {
         switch (phase) {
         case TriggerPhase::Enter:
             component.OnTriggerEnter(other);
@@ -150,126 +181,250 @@ void Physics::SendBoth(TriggerPhase phase, const Contact& c) {
     Send(phase, *c.b, *c.a);
 }
 
-int Physics::FindCell(std::int64_t key) const {
+int Physics::FindSlot(std::int64_t key) const {
     const std::size_t mask = grid_.size() - 1;
     for (std::size_t i = CellHash(key) & mask;; i = (i + 1) & mask)
-        if (grid_[i].head < 0 || grid_[i].key == key)
+        if (!grid_[i].used || grid_[i].key == key)
             return static_cast<int>(i);
 }
 
-void Physics::BuildGrid() {
-    gridItems_.clear();
-    oversize_.clear();
-    std::size_t cells = 0;
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
-        Entry& e = entries_[k];
-        e.bounds = e.collider->bounds();
-        const Bounds& b = e.bounds;
-        // Written so that NaN bounds are kept apart too (and then overlap nothing).
-        const bool reachable = std::abs(b.min.x) < kGridReach && std::abs(b.max.x) < kGridReach &&
-                               std::abs(b.min.z) < kGridReach && std::abs(b.max.z) < kGridReach;
-        e.oversize = true;
-        if (!reachable)
-            continue;
-        e.x0 = Cell(b.min.x), e.x1 = Cell(b.max.x), e.z0 = Cell(b.min.z), e.z1 = Cell(b.max.z);
-        const long covered = (static_cast<long>(e.x1) - e.x0 + 1) * (static_cast<long>(e.z1) - e.z0 + 1);
-        if (covered > kMaxCellsPerCollider)
-            continue;
-        e.oversize = false;
-        cells += static_cast<std::size_t>(covered);
+Physics::GridSlot& Physics::CellAt(int x, int z) {
+    const std::int64_t key = CellKey(x, z);
+    if ((usedCells_ + 1) * 2 > grid_.size()) {
+        // Grown before it is half full; a cell once made stays (the ground has only so many).
+        std::vector<GridSlot> old(std::max<std::size_t>(64, grid_.size() * 2));
+        old.swap(grid_);
+        for (const GridSlot& slot : old)
+            if (slot.used)
+                grid_[static_cast<std::size_t>(FindSlot(slot.key))] = slot;
     }
-    std::size_t size = 16;
-    while (size < cells * 2)
-        size *= 2;
-    if (grid_.size() < size)
-        grid_.resize(size);
-    for (GridSlot& slot : grid_)
+    GridSlot& slot = grid_[static_cast<std::size_t>(FindSlot(key))];
+    if (!slot.used) {
+        slot.used = true;
+        slot.key = key;
         slot.head = -1;
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
-        const Entry& e = entries_[k];
-        if (e.oversize) {
-            oversize_.push_back(static_cast<int>(k));
-            continue;
-        }
-        for (int x = e.x0; x <= e.x1; ++x)
-            for (int z = e.z0; z <= e.z1; ++z) {
-                GridSlot& slot = grid_[static_cast<std::size_t>(FindCell(CellKey(x, z)))];
-                slot.key = CellKey(x, z);
-                gridItems_.push_back({static_cast<int>(k), slot.head});
-                slot.head = static_cast<int>(gridItems_.size() - 1);
-            }
+        ++usedCells_;
     }
+    return slot;
 }
 
-void Physics::AddPair(const Entry& p, const Entry& q) {
-    if (!BoundsOverlap(p.bounds, q.bounds) || Excluded(*p.collider, *q.collider) ||
-        !p.collider->Overlaps(*q.collider))
+int Physics::CellHead(int x, int z) const {
+    if (grid_.empty())
+        return -1;
+    const GridSlot& slot = grid_[static_cast<std::size_t>(FindSlot(CellKey(x, z)))];
+    return slot.used ? slot.head : -1;
+}
+
+void Physics::Place(int slot) {
+    Entry& e = entries_[static_cast<std::size_t>(slot)];
+    const Bounds& b = e.bounds;
+    e.inGrid = true;
+    // Written so that NaN bounds are kept apart too (and then overlap nothing).
+    const bool reachable = std::abs(b.min.x) < kGridReach && std::abs(b.max.x) < kGridReach &&
+                           std::abs(b.min.z) < kGridReach && std::abs(b.max.z) < kGridReach;
+    e.oversize = true;
+    if (reachable) {
+        e.x0 = Cell(b.min.x), e.x1 = Cell(b.max.x), e.z0 = Cell(b.min.z), e.z1 = Cell(b.max.z);
+        const long covered = (static_cast<long>(e.x1) - e.x0 + 1) * (static_cast<long>(e.z1) - e.z0 + 1);
+        e.oversize = covered > kMaxCellsPerCollider;
+    }
+    if (e.oversize) {
+        oversize_.push_back(slot);
+        return;
+    }
+    for (int x = e.x0; x <= e.x1; ++x)
+        for (int z = e.z0; z <= e.z1; ++z) {
+            GridSlot& cell = CellAt(x, z);
+            int item = freeItem_;
+            if (item >= 0) {
+                freeItem_ = gridItems_[static_cast<std::size_t>(item)].next;
+            } else {
+                item = static_cast<int>(gridItems_.size());
+                gridItems_.emplace_back();
+            }
+            gridItems_[static_cast<std::size_t>(item)] = {slot, cell.head};
+            cell.head = item;
+        }
+}
+
+void Physics::Unplace(int slot) {
+    Entry& e = entries_[static_cast<std::size_t>(slot)];
+    if (!e.inGrid)
+        return;
+    e.inGrid = false;
+    if (e.oversize) {
+        const auto it = std::find(oversize_.begin(), oversize_.end(), slot);
+        if (it != oversize_.end()) {
+            *it = oversize_.back();
+            oversize_.pop_back();
+        }
+        return;
+    }
+    for (int x = e.x0; x <= e.x1; ++x)
+        for (int z = e.z0; z <= e.z1; ++z) {
+            int* link = &CellAt(x, z).head;
+            while (*link >= 0 && gridItems_[static_cast<std::size_t>(*link)].entry != slot)
+                link = &gridItems_[static_cast<std::size_t>(*link)].next;
+            if (*link < 0)
+                continue;
+            const int item = *link;
+            *link = gridItems_[static_cast<std::size_t>(item)].next;
+            gridItems_[static_cast<std::size_t>(item)].next = freeItem_;
+            freeItem_ = item;
+        }
+}
+
+void Physics::TestAgainst(int slot, int other) {
+    const Entry& p = entries_[static_cast<std::size_t>(slot)];
+    const Entry& q = entries_[static_cast<std::size_t>(other)];
+    if (!p.trigger && !q.trigger)
         return;
     Collider* a = p.collider;
     Collider* b = q.collider;
+    // Two colliders that both moved meet from the one registered first only.
+    if (q.moved && b->registration_ < a->registration_)
+        return;
+    if (!BoundsOverlap(p.bounds, q.bounds) || Excluded(*a, *b) || !a->Overlaps(*b))
+        return;
     if (b->registration_ < a->registration_)
         std::swap(a, b);
-    found_.push_back({a, b, a->registration_, b->registration_});
+    tested_.push_back({a, b, a->registration_, b->registration_});
+}
+
+namespace {
+std::size_t PairHash(std::uint64_t a, std::uint64_t b) {
+    return CellHash(static_cast<std::int64_t>(a * 0x9E3779B97F4A7C15ull ^ b));
+}
+} // namespace
+
+void Physics::IndexTested() {
+    std::size_t size = 16;
+    while (size < tested_.size() * 2)
+        size *= 2;
+    testedIndex_.assign(size, -1);
+    const std::size_t mask = size - 1;
+    for (std::size_t k = 0; k < tested_.size(); ++k) {
+        std::size_t i = PairHash(tested_[k].registrationA, tested_[k].registrationB) & mask;
+        while (testedIndex_[i] >= 0)
+            i = (i + 1) & mask;
+        testedIndex_[i] = static_cast<int>(k);
+    }
+}
+
+int Physics::FindTested(const Contact& c) const {
+    const std::size_t mask = testedIndex_.size() - 1;
+    for (std::size_t i = PairHash(c.registrationA, c.registrationB) & mask;; i = (i + 1) & mask) {
+        const int k = testedIndex_[i];
+        if (k < 0 || tested_[static_cast<std::size_t>(k)] == c)
+            return k;
+    }
 }
 
 void Physics::DetectTriggers() {
-    // Without any trigger there is nothing to find; bounds are not even computed.
-    const bool anyTrigger =
-        std::any_of(colliders_.begin(), colliders_.end(), [](const Collider* c) { return c->isTrigger; });
-    found_.clear();
-    if (anyTrigger) {
-        BuildGrid();
-        // Each pair with a trigger in it is met once: two triggers from the one registered
-        // earlier, a pair in the grid in the cell holding the lower corner of their overlap, and
-        // a pair with a collider kept apart from the side kept apart when it is a trigger.
-        for (std::size_t k = 0; k < entries_.size(); ++k) {
-            const Entry& t = entries_[k];
-            if (!t.collider->isTrigger)
-                continue;
-            const auto otherFirst = [&](std::size_t other) {
-                return entries_[other].collider->isTrigger && other < k;
-            };
-            if (t.oversize) {
-                for (std::size_t other = 0; other < entries_.size(); ++other)
-                    if (other != k && !(entries_[other].oversize && otherFirst(other)))
-                        AddPair(t, entries_[other]);
-                continue;
-            }
-            for (const int other : oversize_)
-                if (!entries_[static_cast<std::size_t>(other)].collider->isTrigger)
-                    AddPair(t, entries_[static_cast<std::size_t>(other)]);
-            for (int x = t.x0; x <= t.x1; ++x)
-                for (int z = t.z0; z <= t.z1; ++z) {
-                    const GridSlot& slot = grid_[static_cast<std::size_t>(FindCell(CellKey(x, z)))];
-                    for (int i = slot.head; i >= 0; i = gridItems_[static_cast<std::size_t>(i)].next) {
-                        const auto other =
-                            static_cast<std::size_t>(gridItems_[static_cast<std::size_t>(i)].entry);
-                        const Entry& q = entries_[other];
-                        if (other == k || otherFirst(other) ||
-                            Cell(std::max(t.bounds.min.x, q.bounds.min.x)) != x ||
-                            Cell(std::max(t.bounds.min.z, q.bounds.min.z)) != z)
-                            continue;
-                        AddPair(t, q);
-                    }
-                }
+    // Only what moved, changed its volume or role, or just arrived is tested again: a pair of
+    // colliders that both stand still overlaps exactly as it did. Without any trigger there is
+    // nothing to find (every overlap ends), and volumes are not even worked out.
+    bool anyTrigger = false;
+    moved_.clear();
+    tested_.clear();
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        Entry& e = entries_[k];
+        const Collider* c = e.collider;
+        if (!c)
+            continue;
+        anyTrigger |= c->isTrigger;
+        if (!e.fresh && e.inGrid && c->isTrigger == e.trigger && c->VolumeCurrent(*e.transform))
+            continue;
+        moved_.push_back(static_cast<int>(k));
+    }
+    if (!anyTrigger)
+        moved_.clear();
+    for (const int k : moved_) {
+        Entry& e = entries_[static_cast<std::size_t>(k)];
+        e.collider->RefreshVolume();
+        e.fresh = false;
+        e.trigger = e.collider->isTrigger;
+        e.moved = true;
+        const Bounds& b = e.collider->volume_.bounds;
+        const bool sameCells = e.inGrid && !e.oversize && std::abs(b.min.x) < kGridReach &&
+                               std::abs(b.max.x) < kGridReach && std::abs(b.min.z) < kGridReach &&
+                               std::abs(b.max.z) < kGridReach && Cell(b.min.x) == e.x0 &&
+                               Cell(b.max.x) == e.x1 && Cell(b.min.z) == e.z0 && Cell(b.max.z) == e.z1;
+        e.bounds = b;
+        if (!sameCells) {
+            Unplace(k);
+            Place(k);
         }
-        std::sort(found_.begin(), found_.end());
+    }
+    // Each pair with a trigger and a moved side is met once: from every moved collider, the
+    // colliders kept apart and those in its cells (a pair in the cell holding the lower corner of
+    // their overlap), or every collider when it is kept apart itself.
+    for (const int k : moved_) {
+        const Entry& t = entries_[static_cast<std::size_t>(k)];
+        if (t.oversize) {
+            for (std::size_t other = 0; other < entries_.size(); ++other)
+                if (static_cast<int>(other) != k && entries_[other].collider)
+                    TestAgainst(k, static_cast<int>(other));
+            continue;
+        }
+        for (const int other : oversize_)
+            TestAgainst(k, other);
+        for (int x = t.x0; x <= t.x1; ++x)
+            for (int z = t.z0; z <= t.z1; ++z)
+                for (int i = CellHead(x, z); i >= 0; i = gridItems_[static_cast<std::size_t>(i)].next) {
+                    const int other = gridItems_[static_cast<std::size_t>(i)].entry;
+                    const Entry& q = entries_[static_cast<std::size_t>(other)];
+                    if (other == k || Cell(std::max(t.bounds.min.x, q.bounds.min.x)) != x ||
+                        Cell(std::max(t.bounds.min.z, q.bounds.min.z)) != z)
+                        continue;
+                    TestAgainst(k, other);
+                }
     }
 
-    // Compare with the last frame: new pairs enter, kept pairs stay, missing pairs leave.
-    events_.clear();
-    std::size_t i = 0, j = 0;
-    while (i < contacts_.size() || j < found_.size()) {
-        if (j == found_.size() || (i < contacts_.size() && contacts_[i] < found_[j]))
-            events_.push_back({TriggerPhase::Exit, contacts_[i++]});
-        else if (i == contacts_.size() || found_[j] < contacts_[i])
-            events_.push_back({TriggerPhase::Enter, found_[j++]});
-        else {
-            events_.push_back({TriggerPhase::Stay, found_[j++]});
-            ++i;
+    // Compare with the last frame: new pairs enter, kept pairs stay, missing pairs leave. A contact
+    // whose sides both stood still is kept without a test.
+    IndexTested();
+    testedKept_.assign(tested_.size(), 0);
+    contactKept_.assign(contacts_.size(), 0);
+    for (std::size_t i = 0; i < contacts_.size(); ++i) {
+        const Contact& c = contacts_[i];
+        if (!anyTrigger || !Current(c))
+            continue;
+        if (!Moved(*c.a) && !Moved(*c.b)) {
+            contactKept_[i] = 1;
+        } else if (const int k = FindTested(c); k >= 0) {
+            contactKept_[i] = 1;
+            testedKept_[static_cast<std::size_t>(k)] = 1;
         }
     }
-    contacts_.swap(found_);
+    entered_.clear();
+    for (std::size_t k = 0; k < tested_.size(); ++k)
+        if (!testedKept_[k])
+            entered_.push_back(tested_[k]);
+    std::sort(entered_.begin(), entered_.end());
+    for (const int k : moved_)
+        entries_[static_cast<std::size_t>(k)].moved = false;
+
+    events_.clear();
+    next_.clear();
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < contacts_.size(); ++i) {
+        for (; j < entered_.size() && entered_[j] < contacts_[i]; ++j) {
+            events_.push_back({TriggerPhase::Enter, entered_[j]});
+            next_.push_back(entered_[j]);
+        }
+        if (contactKept_[i]) {
+            events_.push_back({TriggerPhase::Stay, contacts_[i]});
+            next_.push_back(contacts_[i]);
+        } else {
+            events_.push_back({TriggerPhase::Exit, contacts_[i]});
+        }
+    }
+    for (; j < entered_.size(); ++j) {
+        events_.push_back({TriggerPhase::Enter, entered_[j]});
+        next_.push_back(entered_[j]);
+    }
+    contacts_.swap(next_);
 
     // Handlers may disable, deactivate or destroy either side; a pair whose collider left
     // meanwhile has had its exit already and hears nothing more from this pass.

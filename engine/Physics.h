@@ -11,6 +11,7 @@ namespace engine {
 
 class World;
 class PointerRouter;
+class Transform;
 
 // One bit per layer index; a world names at most World::kMaxLayers layers, so every index it
 // can name has a bit.
@@ -45,25 +46,37 @@ private:
     void Unregister(Collider& collider);
     void DetectTriggers();
 
+    // A registered collider, at a place that stays its own while it is registered.
     struct Entry {
-        Collider* collider;
+        Collider* collider = nullptr; // null for a free place
+        const Transform* transform = nullptr;
         Bounds bounds;
-        int x0 = 0, z0 = 0, x1 = 0, z1 = 0; // the grid cells it covers, inclusive
+        int x0 = 0, z0 = 0, x1 = 0, z1 = 0; // the grid cells it is listed in, inclusive
         bool oversize = false;              // too large (or too far) for the grid: checked apart
+        bool inGrid = false;                // listed in cells x0..x1, z0..z1 (or among the oversize)
+        bool fresh = true;                  // registered since the last detection
+        bool trigger = false;               // isTrigger at the last detection
+        bool moved = false;                 // its volume or role changed in this detection
     };
-    // A hash grid over the ground plane (x, z) holding every collider's cells, rebuilt at each
-    // detection, so that a trigger meets only what lies near it.
+    // A hash grid over the ground plane (x, z) listing every collider in the cells it covers. It is
+    // kept between frames: a collider is moved to other cells only when its cells change, so that a
+    // frame costs what moved in it.
     struct GridSlot {
-        std::int64_t key;
-        int head; // first item in the cell, or -1 for an empty slot
+        std::int64_t key = 0;
+        int head = -1; // the cell's first item, or -1
+        bool used = false;
     };
     struct GridItem {
         int entry;
-        int next;
+        int next; // in its cell, or in the free list
     };
-    void BuildGrid();
-    int FindCell(std::int64_t key) const;
-    void AddPair(const Entry& p, const Entry& q);
+    int FindSlot(std::int64_t key) const;
+    GridSlot& CellAt(int x, int z);
+    int CellHead(int x, int z) const;
+    void Place(int slot);   // into the grid (or the oversize list) by its bounds
+    void Unplace(int slot); // out of them again
+    // Tests the pair of the two places when it has a trigger and was not met from the other side.
+    void TestAgainst(int slot, int other);
     struct Contact {
         Collider* a; // the one registered first
         Collider* b;
@@ -73,6 +86,9 @@ private:
             return registrationA != o.registrationA ? registrationA < o.registrationA
                                                     : registrationB < o.registrationB;
         }
+        bool operator==(const Contact& o) const {
+            return registrationA == o.registrationA && registrationB == o.registrationB;
+        }
     };
     enum class TriggerPhase { Enter, Stay, Exit };
     struct TriggerEvent {
@@ -80,21 +96,34 @@ private:
         Contact contact;
     };
     bool Current(const Contact& c) const;
+    bool Moved(const Collider& c) const;
     void Send(TriggerPhase phase, Collider& receiver, Collider& other);
     void SendBoth(TriggerPhase phase, const Contact& c);
     static bool Excluded(const Collider& a, const Collider& b);
+    // The pairs tested this frame, by their registrations: open addressing over tested_.
+    void IndexTested();
+    int FindTested(const Contact& c) const;
 
     World& world_;
     std::unique_ptr<PointerRouter> router_;
     std::vector<Collider*> colliders_; // in registration order
     std::uint64_t nextRegistration_ = 1;
-    // Trigger detection buffers, kept between frames.
-    std::vector<Entry> entries_; // the colliders again, in registration order
+    // Trigger detection state, kept between frames.
+    std::vector<Entry> entries_;
+    std::vector<int> freeSlots_;
     std::vector<GridSlot> grid_; // open addressing, a power of two long
+    std::size_t usedCells_ = 0;
     std::vector<GridItem> gridItems_;
+    int freeItem_ = -1;
     std::vector<int> oversize_;
+    std::vector<int> moved_;        // the places whose collider moved in this detection
     std::vector<Contact> contacts_; // overlapping since the last detection, sorted
-    std::vector<Contact> found_;
+    std::vector<Contact> tested_;   // overlapping pairs with a moved side, found this frame
+    std::vector<char> testedKept_;  // per tested pair: it was a contact already
+    std::vector<int> testedIndex_;  // open addressing over tested_, a power of two long
+    std::vector<char> contactKept_; // per contact of the last frame: it goes on
+    std::vector<Contact> entered_;
+    std::vector<Contact> next_;
     std::vector<TriggerEvent> events_;
 };
 

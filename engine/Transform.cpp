@@ -12,6 +12,39 @@ namespace engine {
 
 Transform::~Transform() = default;
 
+void Transform::Changed(bool hierarchy) {
+    ++poseVersion_;
+    if (hierarchy)
+        ++hierarchyVersion_;
+    for (Transform* child : children_)
+        child->Changed(hierarchy);
+}
+
+void Transform::TouchHierarchy() {
+    Changed(true);
+}
+
+void Transform::SetLocalPosition(glm::vec3 p) {
+    if (p == localPosition_)
+        return;
+    localPosition_ = p;
+    Changed();
+}
+
+void Transform::AssignRotation(glm::quat q) {
+    if (q == localRotation_)
+        return;
+    localRotation_ = q;
+    Changed();
+}
+
+void Transform::SetLocalScale(glm::vec3 s) {
+    if (s == localScale_)
+        return;
+    localScale_ = s;
+    Changed();
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1.0f), localScale_);
@@ -27,7 +60,7 @@ glm::vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(glm::vec3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 glm::quat Transform::rotation() const {
@@ -36,7 +69,7 @@ glm::quat Transform::rotation() const {
 
 void Transform::SetRotation(glm::quat q) {
     q = glm::normalize(q);
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+    AssignRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q);
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -110,6 +143,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    Changed(true);
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -134,6 +168,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = glm::vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
                                 ps.z != 0 ? s.z / ps.z : s.z);
     }
+    Changed(true);
     if (wasActive != object.activeInHierarchy())
         object.world().OnActiveChanged(object, wasActive);
 }

@@ -5,6 +5,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -19,13 +20,13 @@ public:
     ~Transform() override;
 
     glm::vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(glm::vec3 p);
     glm::quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(glm::quat q) { AssignRotation(glm::normalize(q)); }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+    void SetLocalScale(glm::vec3 s);
     glm::vec3 localEulerAngles() const { return ToEuler(localRotation_); }
-    void SetLocalEulerAngles(glm::vec3 degrees) { localRotation_ = FromEuler(degrees); }
+    void SetLocalEulerAngles(glm::vec3 degrees) { AssignRotation(FromEuler(degrees)); }
 
     glm::vec3 position() const;
     void SetPosition(glm::vec3 p);
@@ -65,17 +66,31 @@ public:
     static glm::quat FromEuler(glm::vec3 degrees);
     static glm::vec3 ToEuler(glm::quat q);
 
+    // Grows whenever the world pose may have changed: a local change here or in an ancestor, or a
+    // new parent. What is derived from the pose (a collider's world volume) is kept while it stays.
+    std::uint64_t poseVersion() const { return poseVersion_; }
+    // Grows when this transform or an ancestor gets a new parent, or when TouchHierarchy is called
+    // here or on an ancestor: for what is derived from the chain of ancestors.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    // For a component whose presence changes what the ancestor chain means to the objects below.
+    void TouchHierarchy();
+
 private:
     friend class World;
     friend class DestroyQueue;
     friend class SceneObject;
     void DetachFromParent();
+    void AssignRotation(glm::quat q);
+    // Bumps the pose version (and with `hierarchy` the hierarchy version) of the whole subtree.
+    void Changed(bool hierarchy = false);
 
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::uint64_t poseVersion_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
 };
 
 } // namespace engine

@@ -56,9 +56,8 @@ void Robot::Awake() {
         engine::LogError("ROBOT (" + name() + "): no RobotInfo; it cleans at rate 1 and cannot level up",
                          this);
 
-    behaviorsMap_.clear();
     auto add = [this]<class T>(std::unique_ptr<T> behavior) {
-        behaviorsMap_[std::type_index(typeid(T))] = std::move(behavior);
+        behaviors_[BehaviorSlot<T>()] = std::move(behavior);
     };
     add(std::make_unique<RoboBehaviorInactive>(*this));
     add(std::make_unique<RoboBehaviorGrabbed>(*this));
@@ -100,10 +99,10 @@ bool Robot::readyToMerge() const {
 }
 
 RoboBehavior* Robot::GetBehavior(std::type_index type) const {
-    auto it = behaviorsMap_.find(type);
-    if (it == behaviorsMap_.end())
-        throw std::out_of_range(std::string("ROBOT (") + name() + "): no behaviour " + type.name());
-    return it->second.get();
+    for (const auto& behavior : behaviors_)
+        if (behavior && std::type_index(typeid(*behavior)) == type)
+            return behavior.get();
+    throw std::out_of_range(std::string("ROBOT (") + name() + "): no behaviour " + type.name());
 }
 
 void Robot::SetBehavior(std::type_index type) {

@@ -11,9 +11,10 @@
 #include "robots/RoboBehavior.h"
 #include "robots/RobotInfo.h"
 
+#include <array>
 #include <memory>
+#include <type_traits>
 #include <typeindex>
-#include <unordered_map>
 
 namespace engine {
 class NavMeshAgent;
@@ -68,10 +69,7 @@ public:
     // The level's cleaning rate, or 1 without a level table.
     int LevelRate(int level) const;
 
-    template <class T> T* GetBehavior() const {
-        auto it = behaviorsMap_.find(std::type_index(typeid(T)));
-        return it == behaviorsMap_.end() ? nullptr : static_cast<T*>(it->second.get());
-    }
+    template <class T> T* GetBehavior() const { return static_cast<T*>(behaviors_[BehaviorSlot<T>()].get()); }
     RoboBehavior* GetBehavior(std::type_index type) const;
     void SetBehavior(std::type_index type);
     template <class T> T* SetBehavior() {
@@ -125,7 +123,23 @@ private:
     engine::Routine GrabTimer();
 
     std::shared_ptr<RobotState> _state;
-    std::unordered_map<std::type_index, std::unique_ptr<RoboBehavior>> behaviorsMap_;
+    // One behaviour of each kind at a fixed place: asked for on every trigger stay and frame, so an
+    // index rather than a lookup by type name.
+    template <class T> static constexpr std::size_t BehaviorSlot() {
+        if constexpr (std::is_same_v<T, RoboBehaviorInactive>)
+            return 0;
+        else if constexpr (std::is_same_v<T, RoboBehaviorGrabbed>)
+            return 1;
+        else if constexpr (std::is_same_v<T, RoboBehaviorIdle>)
+            return 2;
+        else if constexpr (std::is_same_v<T, RoboBehaviorWalk>)
+            return 3;
+        else {
+            static_assert(std::is_same_v<T, RoboBehaviorWork>, "not a robot behaviour");
+            return 4;
+        }
+    }
+    std::array<std::unique_ptr<RoboBehavior>, 5> behaviors_;
     RoboBehavior* myBehavior_ = nullptr;
     engine::Ref<Rubbish> targetRubbish_;
     engine::RoutineHandle grabTimer_ = 0;

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <regex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -258,6 +261,125 @@ TEST_F(TriggerFixture, VolumesOfATreeThatAsksToBeLeftAloneNeverPair) {
     // Other trees still meet it.
     mover.transform().SetPosition({10, 0, 0});
     EXPECT_EQ(Frame(), (Lines{"Mover enter Robot", "Robot enter Mover"}));
+}
+
+TEST_F(TriggerFixture, AVolumeFollowsEveryChangeOfItsPoseAndSize) {
+    // The box rides on a carrier, 2 along its x; each step changes one thing that the box's world
+    // volume (or the trigger's) depends on.
+    SceneObject& carrier = Object("Carrier", {5, 0, 0});
+    mover.transform().SetParent(&carrier.transform(), false);
+    mover.transform().SetLocalPosition({2, 0, 0});
+    BoxCollider& box = *mover.GetComponent<BoxCollider>();
+    const Lines enter{"Zone enter Mover", "Mover enter Zone"};
+    const Lines exit{"Zone exit Mover", "Mover exit Zone"};
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Lines expected;
+    };
+    const std::vector<Step> steps = {
+        {"the parent moves it in",
+         [&] {
+             carrier.transform().SetPosition({-0.6f, 0, 0});
+         },
+         enter},
+        {"nothing moves", [] {}, {"Zone stay Mover", "Mover stay Zone"}},
+        {"the parent turns it away",
+         [&] {
+             carrier.transform().SetEulerAngles({0, 90, 0});
+         },
+         exit},
+        {"the parent shrinks, drawing it in",
+         [&] {
+             carrier.transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+         },
+         enter},
+        {"the box shrinks",
+         [&] {
+             box.size = {0.01f, 0.01f, 0.01f};
+         },
+         exit},
+        {"the box grows back",
+         [&] {
+             box.size = {1, 1, 1};
+         },
+         enter},
+        {"a new parent", [&] { mover.transform().SetParent(&zone.transform(), false); }, exit},
+        {"the trigger grows", [&] { zone.GetComponent<SphereCollider>()->radius = 4; }, enter},
+        {"the centre shifts",
+         [&] {
+             box.center = {3, 0, 0};
+         },
+         exit},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(Frame(), step.expected);
+    }
+}
+
+// Many colliders wandering, growing past the grid's cells, switching role and leaving: every
+// frame, the pairs that hear a stay or an enter are exactly the overlapping pairs with a trigger.
+TEST(TriggerDetection, MatchesEveryPairTestedAgainstEveryOther) {
+    World world;
+    journal.clear();
+    std::uint32_t seed = 7;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    std::vector<Collider*> colliders;
+    for (int k = 0; k < 80; ++k) {
+        SceneObject& o = world.CreateObject("C" + std::to_string(k));
+        o.transform().SetPosition({static_cast<float>(next(40)), 0, static_cast<float>(next(40))});
+        Collider* c = nullptr;
+        if (k % 2) {
+            auto& s = o.AddComponent<SphereCollider>();
+            s.radius = 0.5f + static_cast<float>(next(3));
+            c = &s;
+        } else {
+            auto& b = o.AddComponent<BoxCollider>();
+            b.size = k % 10 == 0 ? glm::vec3(30, 1, 30) : glm::vec3(1 + next(3), 1, 1 + next(3));
+            c = &b;
+        }
+        c->isTrigger = k % 3 == 0;
+        o.AddComponent<TriggerLog>();
+        colliders.push_back(c);
+    }
+    for (int frame = 0; frame < 60; ++frame) {
+        SCOPED_TRACE(frame);
+        for (int change = 0; change < 12; ++change) {
+            Collider& c = *colliders[static_cast<std::size_t>(next(80))];
+            switch (next(6)) {
+            case 0:
+                c.isTrigger = !c.isTrigger;
+                break;
+            case 1:
+                c.SetEnabled(!c.enabled());
+                break;
+            case 2:
+                c.transform().SetPosition({static_cast<float>(next(4000)) * 1e3f, 0, 0}); // beyond the grid
+                break;
+            default:
+                c.transform().Translate(
+                    {static_cast<float>(next(7) - 3), 0, static_cast<float>(next(7) - 3)});
+            }
+        }
+        journal.clear();
+        world.Step(0.1f);
+        std::set<std::string> heard;
+        for (const std::string& line : journal)
+            if (line.find(" exit ") == std::string::npos)
+                heard.insert(std::regex_replace(line, std::regex(" (enter|stay) "), " "));
+        std::set<std::string> expected;
+        for (Collider* a : colliders)
+            for (Collider* b : colliders)
+                if (a != b && a->enabled() && b->enabled() && (a->isTrigger || b->isTrigger) &&
+                    a->Overlaps(*b))
+                    expected.insert(a->sceneObject().name() + " " + b->sceneObject().name());
+        ASSERT_EQ(heard, expected);
+    }
 }
 
 TEST(ColliderLoading, BadCollidersAndLayersFailWithOneMessage) {
