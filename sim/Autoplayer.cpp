@@ -438,6 +438,7 @@ bool Autoplayer::PairOnHold(const Robot& a, const Robot& b) {
 }
 
 bool Autoplayer::MergeRobots() {
+    std::vector<Robot*> eligible;
     std::vector<Robot*> ready;
     for (Robot* r : world_.FindObjectsOfType<Robot>()) {
         const RoboBehavior* b = r->myBehavior();
@@ -449,10 +450,9 @@ bool Autoplayer::MergeRobots() {
             continue;
         if (r->info() && r->state()->level >= static_cast<int>(r->info()->levelsInfo.size()))
             continue;
-        // Only robots already in view: chasing them over the map goes nowhere.
-        if (!InMergeArea(ScreenOf(*r)))
-            continue;
-        ready.push_back(r);
+        eligible.push_back(r);
+        if (InMergeArea(ScreenOf(*r)))
+            ready.push_back(r);
     }
     // The closest pair of one level, held by one that a press can take.
     std::vector<std::optional<glm::vec2>> press(ready.size());
@@ -477,7 +477,8 @@ bool Autoplayer::MergeRobots() {
             best = d;
         }
     if (!dragged)
-        return false;
+        return BringPairIntoView(eligible);
+    viewPair_ = {};
     Note("merge two robots of level " + std::to_string(dragged->state()->level));
     ++taps_;
     const long long mergesBefore = merges_;
@@ -498,6 +499,46 @@ bool Autoplayer::MergeRobots() {
     auto g = std::make_shared<MergeGesture>(MergeGesture{held, onto, pressAt});
     steps_.push_back([g](engine::InputSource& in) { in.FingerDown(kFinger, g->finger); });
     steps_.push_back(CarryStep(g));
+    return true;
+}
+
+// No pair in view: the map is dragged towards the closest pair of one level that fits on the
+// screen together, so that the next look can merge them. After a dozen drags it is left a minute.
+bool Autoplayer::BringPairIntoView(const std::vector<Robot*>& robots) {
+    const glm::vec2 s = screenSize();
+    const float fits = 0.5f * std::min(s.x, s.y);
+    Robot* first = nullptr;
+    Robot* second = nullptr;
+    float best = 0;
+    for (std::size_t i = 0; i < robots.size(); ++i)
+        for (std::size_t j = i + 1; j < robots.size(); ++j) {
+            Robot* a = robots[i];
+            Robot* b = robots[j];
+            // A pair in view that no press can take is not helped by moving the map.
+            if (a->state()->level != b->state()->level || PairOnHold(*a, *b) ||
+                (InMergeArea(ScreenOf(*a)) && InMergeArea(ScreenOf(*b))))
+                continue;
+            const float d = glm::distance(ScreenOf(*a), ScreenOf(*b));
+            if (d > fits || (first && d >= best))
+                continue;
+            first = a;
+            second = b;
+            best = d;
+        }
+    if (!first)
+        return false;
+    const glm::vec2 middle = (ScreenOf(*first) + ScreenOf(*second)) * 0.5f;
+    if (glm::distance(middle, s * 0.5f) < 1.0f)
+        return false;
+    if (!(viewPair_.first == first && viewPair_.second == second))
+        viewPair_ = {engine::Ref<Robot>(first), engine::Ref<Robot>(second), 0};
+    if (++viewPair_.drags > kDragsPerTarget) {
+        pairsOnHold_.push_back({viewPair_.first, viewPair_.second, now() + kUnreachableFor});
+        Note("gave up bringing two robots of level " + std::to_string(first->state()->level) + " on screen");
+        viewPair_ = {};
+        return false;
+    }
+    DragMapTowards(middle);
     return true;
 }
 

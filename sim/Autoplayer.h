@@ -30,7 +30,8 @@ class World;
 //  3. an unbuilt workshop the bank can pay for: tap it;
 //  4. unless merging is off, two robots well in view of one level below the top: drag the
 //     closest pair together and lift once the partner shows ready (after a miss, that pair is
-//     left for a minute);
+//     left for a minute); with no such pair, drag the map towards a close pair of one level
+//     that is not yet well in view;
 //  5. a robot waits in storage: tap its slot;
 //  6. tap the built workshop or active loader whose cheapest upgrade is the cheapest the bank
 //     can pay (as last seen in its popup; one never opened counts as affordable).
@@ -77,6 +78,7 @@ private:
     std::optional<glm::vec2> PressPoint(const Robot& robot) const;
     bool InMergeArea(glm::vec2 p) const;
     bool PairOnHold(const Robot& a, const Robot& b);
+    bool BringPairIntoView(const std::vector<Robot*>& robots);
     bool OpenUpgrade();
     std::optional<Kelvane::Tools::BigNumber> NextBuildPrice() const;
     bool Affordable(const Kelvane::Tools::BigNumber& price) const;
@@ -121,6 +123,12 @@ private:
         double until;
     };
     std::vector<PairHold> pairsOnHold_;
+    // The pair the map is being dragged towards, and how often it was.
+    struct ViewPair {
+        engine::Ref<Robot> first, second;
+        int drags = 0;
+    };
+    ViewPair viewPair_;
     engine::Subscription merged_;
     int dragsTowardsTarget_ = 0;
     // Targets the map could not bring in, with the game time to try again.

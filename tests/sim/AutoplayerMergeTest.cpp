@@ -2,6 +2,8 @@
 // level in view, their middles covered by other volumes as on a storage slot.
 #include "sim/Autoplayer.h"
 
+#include "camera/CameraTypes.h"
+#include "camera/MapTouchScrolling.h"
 #include "economy/Bank.h"
 #include "engine/AnalyticsClient.h"
 #include "engine/AssetLibrary.h"
@@ -40,6 +42,7 @@ protected:
         engine::Platform::SetAnalytics(&analytics);
         ProductionHooks::Reset();
         RobotsHooks::Reset();
+        InstallCameraHooks();
         Bank::ResetInstance();
         world.emplace();
         engine::SceneLoader::LoadFile(*world, assets, IDLE_TEST_DATA "/robots_scene.json");
@@ -61,6 +64,8 @@ protected:
         player.reset();
         world.reset();
         Bank::ResetInstance();
+        RobotsHooks::Reset();
+        InstallCameraHooks();
         engine::Platform::SetPreferences(nullptr);
         engine::Platform::SetAnalytics(nullptr);
         engine::SetLogLevel(engine::LogLevel::Info);
@@ -98,6 +103,28 @@ TEST_F(AutoplayerMergeTest, AMissPutsThePairOnHoldForAMinute) {
     EXPECT_EQ(Noted("missed merge"), 1);
     Play(40);
     EXPECT_EQ(Noted("merge two robots of level 1"), 2) << "tried again after the hold";
+}
+
+TEST_F(AutoplayerMergeTest, APairOutOfViewIsBroughtOnScreenByDraggingTheMapAndMerged) {
+    engine::Transform& rig = world->CreateObject("Rig").transform();
+    engine::SceneObject& camera = *world->Find("MainCamera");
+    camera.transform().SetParent(&rig);
+    engine::SceneObject& bottomLeft = world->CreateObject("BottomLeft");
+    engine::SceneObject& topRight = world->CreateObject("TopRight");
+    bottomLeft.transform().SetPosition({-20, 0, -20});
+    topRight.transform().SetPosition({20, 0, 20});
+    camera.AddComponentWith<MapTouchScrolling>([&](MapTouchScrolling& m) {
+        m.transformRoot = &rig;
+        m.bottomLeftCorner = &bottomLeft.transform();
+        m.topRightCorner = &topRight.transform();
+        m.allowZoom = false;
+    });
+    // Near the screen's corner: on screen, but too close to its border to drag from.
+    r1->transform().SetPosition({8.5f, 0, 8});
+    r2->transform().SetPosition({9.5f, 0, 8.5f});
+    Play(10);
+    EXPECT_EQ(merges, 1);
+    EXPECT_GT(rig.position().x, 2.0f) << "the map was dragged towards the pair";
 }
 
 } // namespace
