@@ -55,24 +55,18 @@ std::size_t SequenceLength(std::string_view text, std::size_t i, std::size_t& en
 } // namespace
 
 JsonWriter& JsonWriter::Key(std::string_view name) {
-    // One append instead of four: names are most of what a record writes.
-    char buffer[64];
-    if (name.size() + 4 <= sizeof buffer) {
-        std::size_t n = 0;
-        if (needComma_)
-            buffer[n++] = ',';
-        buffer[n++] = '"';
-        std::memcpy(buffer + n, name.data(), name.size());
-        n += name.size();
-        buffer[n++] = '"';
-        buffer[n++] = ':';
-        out_.append(buffer, n);
-    } else {
-        Separate();
-        out_ += '"';
-        out_ += name;
-        out_ += "\":";
-    }
+    // Written straight into the text's own storage: names are most of what a record writes, and a
+    // copy through a buffer of varying length stalls on reading back what was just stored.
+    const std::size_t at = out_.size();
+    out_.resize(at + name.size() + (needComma_ ? 4 : 3));
+    char* p = out_.data() + at;
+    if (needComma_)
+        *p++ = ',';
+    *p++ = '"';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    p[0] = '"';
+    p[1] = ':';
     needComma_ = false;
     return *this;
 }

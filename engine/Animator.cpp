@@ -255,7 +255,10 @@ bool Animator::FireEventsUpTo(double time, std::uint64_t epoch) {
         const auto& events = bound_->timeline_[state_];
         if (nextEvent_ >= events.size() || events[nextEvent_].time > time)
             return true;
-        const AnimationEvent event = events[nextEvent_++];
+        if (firing_.size() <= dispatchDepth_)
+            firing_.resize(dispatchDepth_ + 1);
+        AnimationEvent& event = firing_[dispatchDepth_];
+        event = events[nextEvent_++];
         Dispatch(event);
         if (epoch_ != epoch || needsRestart_ || bound_ != controller.get() || !isActiveAndEnabled())
             return false;

@@ -5,6 +5,7 @@
 #include "engine/ReflectFwd.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,6 +111,10 @@ private:
     std::vector<std::shared_ptr<const Handler>> handlers_;
     std::vector<std::vector<std::shared_ptr<const Handler>>> dispatching_;
     std::size_t dispatchDepth_ = 0;
+    // The event being fired at each dispatch depth, copied out of the timeline (a handler may
+    // change the controller) into text buffers that are kept, so a steady loop does not allocate.
+    // A deque: a nested fire adds a depth without moving the events of the outer ones.
+    std::deque<AnimationEvent> firing_;
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/MemoryPreferenceStore.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::string MemoryPreferenceStore::GetString(const std::string& key) const {
@@ -40,7 +42,21 @@ void MemoryPreferenceStore::DeleteKey(const std::string& key) {
 }
 
 void MemoryPreferenceStore::SetStrings(std::span<const std::pair<std::string, std::string>> pairs) {
-    // Work on a copy so that a failed allocation half-way leaves the store as it was.
+    // In place when every key holds a text already (a game's frame-end save): room for the new texts
+    // is made first, the only step that may fail, and the copies into it then cannot.
+    const auto text = [this](const std::string& key) -> std::string* {
+        const auto it = values_.find(key);
+        return it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+    };
+    if (std::all_of(pairs.begin(), pairs.end(),
+                    [&](const auto& pair) { return text(pair.first) != nullptr; })) {
+        for (const auto& [key, value] : pairs)
+            text(key)->reserve(value.size());
+        for (const auto& [key, value] : pairs)
+            *text(key) = value;
+        return;
+    }
+    // Otherwise on a copy, so that a failed allocation half-way leaves the store as it was.
     auto updated = values_;
     for (const auto& [key, value] : pairs)
         updated.insert_or_assign(key, value);

@@ -47,6 +47,8 @@ bool Workshop::IsReadyToBuild() const {
 
 void Workshop::SetState(std::shared_ptr<WorkshopState> newState) {
     state_ = std::move(newState);
+    if (state_ && !state_->isBuilt && !state_->buildStarted && !buildInProgress)
+        SubscribeToBank();
     OnStateChangedEvent.Raise(*this);
 }
 
@@ -120,8 +122,10 @@ void Workshop::Initialize() {
     UpdateVisual();
     SetShown(loader, state_->isBuilt);
 
+    // Only a workshop still to be paid for follows the bank: a built one is never ready to build, and
+    // each income would otherwise call every workshop of the map.
     const bool resumeBuild = state_->buildStarted && !state_->isBuilt;
-    if (!resumeBuild)
+    if (!resumeBuild && !state_->isBuilt)
         SubscribeToBank();
     if (UIWidgetBuildPrice* price = buildPriceWidget.get())
         price->UpdatePrice(info->buildPrice.ToString());

@@ -49,19 +49,25 @@ WorkshopBehaviorWork::~WorkshopBehaviorWork() = default;
 
 void WorkshopBehaviorWork::Enter() {
     WorkshopAnimator& animator = *workshop.animator;
-    // A cycle cut short must not leave a handler that would pull a second item.
-    Detach();
-    grabbedId_ = animator.OnCargoGrabbedEvent.Subscribe(this, [this] { OnCargoGrabbed(); });
-    unloadedId_ = animator.OnCargoUnloadedEvent.Subscribe(this, [this] { OnCargoUnloaded(); });
+    // A cycle cut short must not leave a handler that would pull a second item: re-arming replaces
+    // whatever the last cycle left armed.
+    if (subscribedTo_.get() != &animator) {
+        Detach();
+        animator.OnCargoGrabbedEvent.Subscribe(this, [this] { OnCargoGrabbed(); });
+        animator.OnCargoUnloadedEvent.Subscribe(this, [this] { OnCargoUnloaded(); });
+        subscribedTo_ = &animator;
+    }
+    grabArmed_ = true;
+    unloadArmed_ = true;
     animator.PlayWork();
     workshop.mutableState().progressNormalized = 0;
     readyToUnload = false;
 }
 
 void WorkshopBehaviorWork::OnCargoGrabbed() {
-    if (WorkshopAnimator* animator = workshop.animator.get())
-        animator->OnCargoGrabbedEvent.Unsubscribe(grabbedId_);
-    grabbedId_ = 0;
+    if (!grabArmed_)
+        return;
+    grabArmed_ = false;
     WorkshopState& state = workshop.mutableState();
     // The item held since before a restart is this cycle's input: nothing more is taken.
     if (state.cargoInProcess)
@@ -79,9 +85,9 @@ void WorkshopBehaviorWork::OnCargoGrabbed() {
 }
 
 void WorkshopBehaviorWork::OnCargoUnloaded() {
-    if (WorkshopAnimator* animator = workshop.animator.get())
-        animator->OnCargoUnloadedEvent.Unsubscribe(unloadedId_);
-    unloadedId_ = 0;
+    if (!unloadArmed_)
+        return;
+    unloadArmed_ = false;
     readyToUnload = true;
 }
 
@@ -125,8 +131,12 @@ void WorkshopBehaviorWork::Exit() {
 }
 
 void WorkshopBehaviorWork::Detach() {
-    if (WorkshopAnimator* animator = workshop.animator.get()) {
-        animator->OnCargoGrabbedEvent.UnsubscribeAll(this);
-        animator->OnCargoUnloadedEvent.UnsubscribeAll(this);
-    }
+    for (WorkshopAnimator* animator : {subscribedTo_.get(), workshop.animator.get()})
+        if (animator) {
+            animator->OnCargoGrabbedEvent.UnsubscribeAll(this);
+            animator->OnCargoUnloadedEvent.UnsubscribeAll(this);
+        }
+    subscribedTo_.reset();
+    grabArmed_ = false;
+    unloadArmed_ = false;
 }

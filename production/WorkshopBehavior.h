@@ -1,8 +1,10 @@
 #pragma once
 #include "engine/Event.h"
+#include "engine/Ref.h"
 #include "production/IBehavior.h"
 
 class Workshop;
+class WorkshopAnimator;
 
 // A workshop's behaviour: one instance per kind, owned by the workshop and switched by it.
 class WorkshopBehavior : public IBehavior {
@@ -54,6 +56,9 @@ private:
     void OnCargoGrabbed();
     void OnCargoUnloaded();
 
-    engine::SubscriptionId grabbedId_ = 0;
-    engine::SubscriptionId unloadedId_ = 0;
+    // Subscribed once to the animator and kept across cycles (a subscription allocates); each
+    // cycle arms both handlers, and each disarms itself when it has run.
+    engine::Ref<WorkshopAnimator> subscribedTo_;
+    bool grabArmed_ = false;
+    bool unloadArmed_ = false;
 };

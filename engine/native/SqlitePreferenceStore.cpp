@@ -257,9 +257,9 @@ SqlitePreferenceStore::Row SqlitePreferenceStore::Read(const std::string& key) c
     return row;
 }
 
-void SqlitePreferenceStore::Run(sqlite3_stmt* statement, const std::string& action) const {
+void SqlitePreferenceStore::Run(sqlite3_stmt* statement, const char* action, const std::string* key) const {
     if (sqlite3_step(statement) != SQLITE_DONE)
-        Fail(action);
+        Fail(key ? action + (" " + Quoted(*key)) : std::string(action));
 }
 
 std::string SqlitePreferenceStore::GetString(const std::string& key) const {
@@ -288,7 +288,7 @@ void SqlitePreferenceStore::WriteText(const std::string& key, const std::string&
     ResetOnExit reset(statement);
     if (BindText(statement, 1, key) != SQLITE_OK || BindText(statement, 2, value) != SQLITE_OK)
         Fail("cannot write key " + Quoted(key));
-    Run(statement, "cannot write key " + Quoted(key));
+    Run(statement, "cannot write key", &key);
 }
 
 void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
@@ -300,7 +300,7 @@ void SqlitePreferenceStore::WriteInt(const std::string& key, int value) {
     ResetOnExit reset(statement);
     if (BindText(statement, 1, key) != SQLITE_OK || sqlite3_bind_int(statement, 2, value) != SQLITE_OK)
         Fail("cannot write key " + Quoted(key));
-    Run(statement, "cannot write key " + Quoted(key));
+    Run(statement, "cannot write key", &key);
 }
 
 void SqlitePreferenceStore::SetInt(const std::string& key, int value) {
@@ -312,7 +312,7 @@ void SqlitePreferenceStore::DeleteKey(const std::string& key) {
     ResetOnExit reset(statement);
     if (BindText(statement, 1, key) != SQLITE_OK)
         Fail("cannot delete key " + Quoted(key));
-    Run(statement, "cannot delete key " + Quoted(key));
+    Run(statement, "cannot delete key", &key);
 }
 
 template <class WriteAll> void SqlitePreferenceStore::InTransaction(WriteAll&& writeAll) {

@@ -52,7 +52,9 @@ private:
     Statement Prepare(const char* sql, const char* action);
     void Execute(const char* sql, const char* action);
     Row Read(const std::string& key) const;
-    void Run(sqlite3_stmt* statement, const std::string& action) const;
+    // `action` names what failed; with `key`, the key is quoted after it. The message is built only
+    // on a failure: a write that succeeds allocates nothing.
+    void Run(sqlite3_stmt* statement, const char* action, const std::string* key = nullptr) const;
     void WriteText(const std::string& key, const std::string& value);
     void WriteInt(const std::string& key, int value);
     template <class WriteAll> void InTransaction(WriteAll&& writeAll);
