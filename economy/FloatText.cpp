@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 
@@ -89,24 +90,21 @@ bool NearestDoubleKeepsDigits(float value, std::uint64_t digits, int exponent) {
     return true;
 }
 
-} // namespace
-
-void AppendJsonNumber(std::string& out, float value) {
+// Writes the text AppendJsonNumber appends into buffer[0..64) and returns its length.
+std::size_t FormatJsonNumber(char* const buffer, float value) {
     if (!std::isfinite(value)) {
-        out += "null";
-        return;
+        std::memcpy(buffer, "null", 4);
+        return 4;
     }
     const float original = value;
-    char buffer[64];
     char* cursor = buffer;
     if (std::signbit(value)) {
         *cursor++ = '-';
         value = -value;
     }
     if (value == 0) {
-        out.append(buffer, cursor);
-        out += "0.0";
-        return;
+        std::memcpy(cursor, "0.0", 3);
+        return static_cast<std::size_t>(cursor + 3 - buffer);
     }
     // One conversion: the float's shortest text (fixed or scientific, whichever is shorter, as the
     // float's value was always handed on), its digits laid out as the document writer lays out a double.
@@ -141,14 +139,40 @@ void AppendJsonNumber(std::string& out, float value) {
     }
     if (NearestDoubleKeepsDigits(value, digits, exponent)) {
         char* const last = nlohmann::detail::dtoa_impl::format_buffer(cursor, count, exponent, -4, 15);
-        out.append(buffer, last);
-        return;
+        return static_cast<std::size_t>(last - buffer);
     }
     // Near an edge the double printer may give other digits (1.9089614e20f as 1.9089614000000002e+20);
     // those cases take the long way, so that every text stays what it always was.
-    char* const last =
-        nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, FloatAsShortestDouble(original));
-    out.append(buffer, last);
+    char* const last = nlohmann::detail::to_chars(buffer, buffer + 64, FloatAsShortestDouble(original));
+    return static_cast<std::size_t>(last - buffer);
+}
+
+// The texts of the floats written lately, by their bits: most floats of a save (periods, speeds,
+// prices) are the same from one save to the next, and the text is a function of the bits alone.
+struct RecentText {
+    std::uint32_t bits = 0;
+    std::uint8_t length = 0; // 0: empty
+    char text[27];
+};
+
+} // namespace
+
+void AppendJsonNumber(std::string& out, float value) {
+    thread_local RecentText recent[256];
+    const auto bits = engine::BitCast<std::uint32_t>(value);
+    RecentText& slot = recent[(bits * 2654435761u) >> 24];
+    if (slot.length == 0 || slot.bits != bits) {
+        char buffer[64];
+        const std::size_t length = FormatJsonNumber(buffer, value);
+        if (length > sizeof slot.text) {
+            out.append(buffer, length);
+            return;
+        }
+        slot.bits = bits;
+        slot.length = static_cast<std::uint8_t>(length);
+        std::memcpy(slot.text, buffer, length);
+    }
+    out.append(slot.text, slot.length);
 }
 
 std::string DefaultText(double value) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -101,6 +102,10 @@ TEST(JsonWriterTest, FloatsAreTheDocumentDumpOfTheirShortestDouble) {
         float value;
         std::memcpy(&value, &bits, sizeof value);
         ASSERT_EQ(WrittenFloat(value), Dumped(Kelvane::Tools::FloatAsShortestDouble(value))) << bits;
+        // Texts written lately are kept by value: a value written again, after others that may have
+        // taken its place, still gets its own text.
+        const float again = cases[static_cast<std::size_t>(i) % std::size(cases)];
+        ASSERT_EQ(WrittenFloat(again), Dumped(Kelvane::Tools::FloatAsShortestDouble(again))) << again;
     }
     // The values a game saves: short decimals, progress fractions and whole numbers of every size, where
     // a one-step writer is most likely to part from the double's text.
