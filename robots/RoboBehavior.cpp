@@ -291,6 +291,12 @@ void RoboBehaviorGrabbed::MergeRobots() {
     // one write, so a stop in between can never lose a robot.
     RobotsRegister::UnregisterRobot(*partner, false);
     world.Destroy(partner->sceneObject());
+    // The survivor walks after the wait whatever it did before: it is saved active at the drop
+    // point with the same write, so a relaunch meanwhile does not stand it still.
+    if (RobotState* state = myRobot.state().get(); state && !state->isActive) {
+        state->isActive = true;
+        state->lastPosition = myRobot.transform().position();
+    }
     myRobot.LevelUp();
     if (RobotAnimator* look = myRobot.animator())
         look->UpdateAnimator();

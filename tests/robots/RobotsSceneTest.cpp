@@ -172,10 +172,15 @@ TEST_F(RobotsSceneTest, TouchesReleaseTapAndMergeRobotsThatClearTheZoneAndRestar
     Restart(); // right after the merge
     EXPECT_EQ(Levels(), (std::vector<int>{1, 2}));
     EXPECT_EQ(RobotsRegister::GetRobotsLevelsSum(), 3);
+    for (const auto& r : RobotsRegister::instance->robotsMap) {
+        if (r->state()->level == 2) {
+            EXPECT_TRUE(Is<RoboBehaviorWalk>(*r)) << "the survivor was to walk a second after the merge";
+        }
+    }
 
     const BigNumber cryptoBefore = Bank::instance().cryptoValue();
     const int clearedBefore = Cleared();
-    // A tap wakes the inactive robot (the survivor came back on a placed robot); all piles get cleared.
+    // A tap wakes any robot still inactive; all piles get cleared.
     for (const auto& r : RobotsRegister::instance->robotsMap)
         if (Is<RoboBehaviorInactive>(*r))
             Tap(r->transform().position());
