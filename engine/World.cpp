@@ -53,6 +53,11 @@ World* World::current() {
     return worlds.empty() ? nullptr : worlds.back();
 }
 
+std::size_t World::NewTypeSearchSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
 SceneObject& World::MakeObject(std::string name, Transform* parent, bool isTemplate) {
     auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), isTemplate));
     SceneObject& ref = *object;

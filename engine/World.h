@@ -11,7 +11,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -197,6 +199,18 @@ private:
     static constexpr int kMaxInstantiateDepth = 64;
     int instantiateDepth_ = 0;
     std::unique_ptr<EventSystem> eventSystem_;
+    // What FindObjectsOfType found for each type asked, in list order, kept until the component
+    // list changes: a search casts every live component, and game code and tools search often.
+    struct TypeSearch {
+        std::uint64_t version = ~std::uint64_t{0};
+        std::vector<std::pair<Component*, void*>> found; // the component and the T* it is
+    };
+    static std::size_t NewTypeSearchSlot();
+    template <class T> static std::size_t TypeSearchSlot() {
+        static const std::size_t slot = NewTypeSearchSlot();
+        return slot;
+    }
+    mutable std::vector<TypeSearch> typeSearches_;
 };
 
 } // namespace engine
@@ -205,14 +219,22 @@ private:
 
 namespace engine {
 template <class T> std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
-    std::vector<T*> out;
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!c)
-            continue;
-        if (T* t = dynamic_cast<T*>(c); t && (includeInactive || c->sceneObject().activeInHierarchy()))
-            out.push_back(t);
+    const std::size_t slot = TypeSearchSlot<T>();
+    if (typeSearches_.size() <= slot)
+        typeSearches_.resize(slot + 1);
+    TypeSearch& search = typeSearches_[slot];
+    if (search.version != components_.version()) {
+        search.found.clear();
+        for (std::size_t i = 0; i < components_.size(); ++i)
+            if (Component* c = components_[i])
+                if (T* t = dynamic_cast<T*>(c))
+                    search.found.emplace_back(c, const_cast<std::remove_cv_t<T>*>(t));
+        search.version = components_.version();
     }
+    std::vector<T*> out;
+    for (const auto& [c, t] : search.found)
+        if (includeInactive || c->sceneObject().activeInHierarchy())
+            out.push_back(static_cast<T*>(t));
     return out;
 }
 } // namespace engine

@@ -212,6 +212,16 @@ TEST(Lookup, FindObjectsOfTypeListsCreationOrderNotHierarchyOrder) {
     EXPECT_EQ(all, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(world.FindObjectOfType<Marker>()->id, 1);
     EXPECT_EQ(world.FindObjectOfType<OtherMarker>(), nullptr);
+
+    // What a search found is kept only while no component joins or leaves, and activity is asked anew.
+    world.CreateObject("Late").AddComponent<Marker>().id = 5;
+    off.SetActive(true);
+    world.Destroy(a);
+    world.Step(0.1f); // the destroyed object goes at the end of the frame
+    active.clear();
+    for (Marker* m : world.FindObjectsOfType<Marker>())
+        active.push_back(m->id);
+    EXPECT_EQ(active, (std::vector<int>{2, 3, 4, 5}));
 }
 
 // A reader that, at Awake, looks up a provider on its own object and in the scene.
