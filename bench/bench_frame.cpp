@@ -128,11 +128,12 @@ public:
     void Write(engine::LogLevel, std::string_view, const engine::Object*) override {}
 };
 
-// The game's own content, ten seconds into play (workshops working, loaders hauling, saves); with
-// the argument 1, each frame's draw list is built too.
+// The game's own content, ten seconds into play (workshops working, loaders hauling, saves), logging
+// as the runner does; with the argument 1, each frame's draw list is built too.
 void BM_FrameDefaultScene(benchmark::State& state) {
     NullSink sink;
     engine::LogSink* previousSink = engine::SetLogSink(&sink);
+    engine::SetLogLevel(engine::LogLevel::Warning); // as the runner plays: diagnostic lines unbuilt
     engine::MemoryPreferenceStore store;
     engine::Platform::SetPreferences(&store);
     Bank::ResetInstance();
@@ -150,6 +151,7 @@ void BM_FrameDefaultScene(benchmark::State& state) {
     }
     Bank::ResetInstance();
     engine::Platform::SetPreferences(nullptr);
+    engine::SetLogLevel(engine::LogLevel::Info);
     engine::SetLogSink(previousSink);
 }
 

@@ -8,6 +8,8 @@
 #include "engine/ui/Image.h"
 #include "production/Loader.h"
 
+#include <algorithm>
+
 void LoaderProgressBar::Reflect(engine::FieldList<LoaderProgressBar>& f) {
     f.Add("myLoader", &LoaderProgressBar::myLoader).Add("imgFiller", &LoaderProgressBar::imgFiller);
 }
@@ -41,16 +43,26 @@ void LoaderProgressBar::OnBehaviorChanged(LoaderBehavior* behavior) {
         loggedNoScroller_ = true;
     }
     requiredBehavior_ = timed;
-    progress_ = timed->OnProgressChangedEvent.SubscribeScoped([this](ILoaderBehaviorLoadOrUnload&, float p) {
-        if (engine::Image* image = imgFiller.get())
-            image->SetFillAmount(p);
-    });
-    complete_ =
-        timed->OnCompleteProcessEvent.SubscribeScoped([this](ILoaderBehaviorLoadOrUnload&) { Unfollow(); });
+    // A behaviour that went away leaves a subscription that is no longer active.
+    std::erase_if(followed_, [](const Followed& f) { return !f.progress.active(); });
+    if (std::none_of(followed_.begin(), followed_.end(),
+                     [&](const Followed& f) { return f.behavior == timed; })) {
+        Followed& f = followed_.emplace_back();
+        f.behavior = timed;
+        f.progress =
+            timed->OnProgressChangedEvent.SubscribeScoped([this](ILoaderBehaviorLoadOrUnload& b, float p) {
+                if (&b != requiredBehavior_)
+                    return;
+                if (engine::Image* image = imgFiller.get())
+                    image->SetFillAmount(p);
+            });
+        f.complete = timed->OnCompleteProcessEvent.SubscribeScoped([this](ILoaderBehaviorLoadOrUnload& b) {
+            if (&b == requiredBehavior_)
+                Unfollow();
+        });
+    }
 }
 
 void LoaderProgressBar::Unfollow() {
-    progress_.Reset();
-    complete_.Reset();
     requiredBehavior_ = nullptr;
 }

@@ -4,6 +4,8 @@
 #include "engine/Ref.h"
 #include "engine/ReflectFwd.h"
 
+#include <vector>
+
 class ILoaderBehaviorLoadOrUnload;
 class Loader;
 class LoaderBehavior;
@@ -30,7 +32,13 @@ private:
 
     ILoaderBehaviorLoadOrUnload* requiredBehavior_ = nullptr;
     engine::Subscription behaviorChanged_;
-    engine::Subscription progress_;
-    engine::Subscription complete_;
+    // The loader's timed behaviours (it has two: loading and unloading) are followed once each and
+    // for good, since a subscription allocates; the handlers act only for the one required now.
+    struct Followed {
+        ILoaderBehaviorLoadOrUnload* behavior = nullptr;
+        engine::Subscription progress;
+        engine::Subscription complete;
+    };
+    std::vector<Followed> followed_;
     bool loggedNoScroller_ = false;
 };
