@@ -99,9 +99,10 @@ bool Robot::readyToMerge() const {
 }
 
 RoboBehavior* Robot::GetBehavior(std::type_index type) const {
-    for (const auto& behavior : behaviors_)
-        if (behavior && std::type_index(typeid(*behavior)) == type)
-            return behavior.get();
+    for (const auto& owned : behaviors_)
+        if (const RoboBehavior* behavior = owned.get();
+            behavior && std::type_index(typeid(*behavior)) == type)
+            return owned.get();
     throw std::out_of_range(std::string("ROBOT (") + name() + "): no behaviour " + type.name());
 }
 
