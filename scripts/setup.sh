@@ -23,6 +23,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+  # On a machine short of disk the downloaded archives are not kept (they are as large again as
+  # what the compilers and the browser need unpacked).
+  if [ "${IDLE_LEAN_DISK:-0}" = 1 ]; then $sudo_cmd apt-get clean; fi
 fi
 if $web && [ ! -d web/tests/node_modules/playwright-core ]; then
   (cd web/tests && npm ci --no-audit --no-fund --loglevel=error)

@@ -5,11 +5,12 @@
 # running every test a third time would add about half again to the native builds, for code the other
 # two presets already test.
 #
-# IDLE_LEAN_DISK=1 (set by CI) is for a machine short of disk: debug info keeps only line tables and
-# each preset's build tree is removed once its tests pass.
+# IDLE_LEAN_DISK=1 (set by CI) is for a machine short of disk: debug info keeps only line tables,
+# downloaded package archives are not kept and each preset's build tree is removed once its tests
+# pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh --web
+bash scripts/setup.sh
 jobs=$(nproc)
 lean=${IDLE_LEAN_DISK:-0}
 configure_args=()
@@ -26,6 +27,9 @@ for preset in default sanitize clang; do
   fi
   if [ "$lean" = 1 ]; then rm -rf "build/$preset"; fi
 done
+# The browser's toolchain and Chromium are installed only now, so that the native builds never share
+# the disk with them.
+bash scripts/setup.sh --web
 cmake --preset web >/dev/null
 start=$(date +%s)
 cmake --build --preset web -j "$jobs"

@@ -178,31 +178,30 @@ TEST_F(TutorialEndToEndTest, ANewPlayerFinishesBothPartsThroughTouchesAlone) {
     EXPECT_EQ(merges, 1);
 }
 
-TEST_F(TutorialEndToEndTest, ARelaunchAtEveryStepResumesThereAndFinishes) {
-    for (int at = 0; at < 16; ++at) {
-        SCOPED_TRACE("relaunched at step " + std::to_string(at));
-        TearDown();
-        store.inner = engine::MemoryPreferenceStore();
-        store.tutorialTexts.clear();
-        analytics.events.clear();
-        merges = 0;
-        ws0BuildsStarted = 0;
-        SetUp();
-        Launch();
-        // Into the step: its delay over and a moment more, so the relaunch interrupts it.
-        ASSERT_TRUE(PlayUntil(
-            [&] {
-                TutorialPipeline* p = player->Pipeline(at < 13 ? 1 : 2);
-                return Progress() == at && p->stepStarted();
-            },
-            3600));
-        player->Frames(4);
-        Launch();
-        EXPECT_EQ(Progress(), at);
-        std::string last;
-        ASSERT_TRUE(PlayUntil([&] { return player->Finished(); }, 3600, &last))
-            << "stalled at " << Progress() << " after " << last << Situation();
-        player->Frames(40);
-        ExpectFinishedOnce();
-    }
+// One case per step index, so that the sixteen whole runs share the machine's cores.
+class TutorialRelaunchTest : public TutorialEndToEndTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TutorialRelaunchTest, ARelaunchAtThisStepResumesThereAndFinishes) {
+    const int at = GetParam();
+    Launch();
+    // Into the step: its delay over and a moment more, so the relaunch interrupts it.
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            TutorialPipeline* p = player->Pipeline(at < 13 ? 1 : 2);
+            return Progress() == at && p->stepStarted();
+        },
+        3600));
+    player->Frames(4);
+    Launch();
+    EXPECT_EQ(Progress(), at);
+    std::string last;
+    ASSERT_TRUE(PlayUntil([&] { return player->Finished(); }, 3600, &last))
+        << "stalled at " << Progress() << " after " << last << Situation();
+    player->Frames(40);
+    ExpectFinishedOnce();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, TutorialRelaunchTest, ::testing::Range(0, 16),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "step" + std::to_string(info.param);
+                         });
