@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -20,8 +21,14 @@ inline void WriteBigNumber(JsonWriter& writer, const BigNumber& number) {
     writer.BeginObject();
     writer.Key("value").Float(number.value);
     writer.Key("order").Int(static_cast<std::int32_t>(number.order));
-    if (!number.SavedPairIsExact())
-        writer.Key("exact").String(number.ToString(BigNumber::FORMAT_FULL));
+    if (!number.SavedPairIsExact()) {
+        std::array<char, 20> buffer;
+        const std::string_view digits = number.ShortFullText(buffer);
+        if (!digits.empty())
+            writer.Key("exact").String(digits);
+        else
+            writer.Key("exact").String(number.ToString(BigNumber::FORMAT_FULL));
+    }
     writer.EndObject();
 }
 

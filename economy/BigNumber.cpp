@@ -837,6 +837,18 @@ std::string BigNumber::ToString() const {
     return ToString(FORMAT_XXX_XC);
 }
 
+std::string_view BigNumber::ShortFullText(std::array<char, 20>& buffer) const {
+    static const BigInteger kLimit = BigInteger(1000000000000000000LL); // 10^18
+    const BigInteger& n = V(*this);
+    if (n >= kLimit || n <= -kLimit)
+        return {};
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<std::int64_t>(n));
+    return error == std::errc()
+               ? std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data()))
+               : std::string_view();
+}
+
 std::string BigNumber::ToString(std::string_view format) const {
     std::string upper(format);
     for (char& c : upper)

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Coroutine.h"
+#include "engine/RoutineFrames.h"
 
 #include <cstdint>
 #include <exception>
@@ -67,6 +68,10 @@ public:
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
+        static void* operator new(std::size_t size) { return RoutineFrames::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            RoutineFrames::Release(frame, size);
+        }
     };
     using Handle = coro::coroutine_handle<promise_type>;
 

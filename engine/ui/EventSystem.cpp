@@ -94,8 +94,11 @@ const std::vector<Canvas*>& EventSystem::canvases() {
         for (Canvas* c : canvases_)
             if (IsRootCanvas(*c))
                 ordered_.push_back(c);
-        std::stable_sort(ordered_.begin(), ordered_.end(),
-                         [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+        // Stable, in place: std::stable_sort takes a buffer from the heap, and canvases come and go
+        // (an income pop-up's) often enough to make that an allocation every few frames.
+        for (std::size_t i = 1; i < ordered_.size(); ++i)
+            for (std::size_t j = i; j > 0 && ordered_[j]->sortOrder < ordered_[j - 1]->sortOrder; --j)
+                std::swap(ordered_[j], ordered_[j - 1]);
         orderDirty_ = false;
     }
     return ordered_;

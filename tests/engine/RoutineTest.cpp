@@ -325,3 +325,38 @@ TEST_F(RoutineFixture, RoutinesStartedDuringTheRoutinePassWaitForTheNextFrame) {
 }
 
 } // namespace
+
+namespace {
+
+engine::Routine Tick(int& ticks) {
+    co_await NextFrame{};
+    ++ticks;
+}
+
+engine::Routine WithLargeLocals(int& ticks) {
+    char scratch[200] = {};
+    co_await NextFrame{};
+    ticks += scratch[0] + 1;
+}
+
+// A routine started again and again (a pop-up's rise) takes the frame the last one gave back, so it
+// costs no allocation; a routine of another size class takes another.
+TEST(RoutineFrames, AFrameGivenBackIsTakenByTheNextRoutineOfItsSize) {
+    if (!engine::RoutineFrames::kPooled)
+        GTEST_SKIP() << "with the address sanitizer every frame comes from the global allocator";
+    int ticks = 0;
+    auto frameOf = [](Routine routine) {
+        Routine::Handle handle = routine.Release();
+        void* frame = handle.address();
+        handle.destroy();
+        return frame;
+    };
+    void* first = frameOf(Tick(ticks));
+    EXPECT_EQ(frameOf(Tick(ticks)), first);
+    Routine held = Tick(ticks);
+    EXPECT_NE(frameOf(Tick(ticks)), first) << "a frame in use is not handed out twice";
+    EXPECT_NE(frameOf(WithLargeLocals(ticks)), first);
+    EXPECT_EQ(ticks, 0);
+}
+
+} // namespace
