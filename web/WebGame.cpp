@@ -158,10 +158,9 @@ std::string WebGame::ExportSave() const {
 std::string WebGame::ImportSave(const std::string& text) {
     return SaveTransfer::Import(
         text, store_, [this] { Stop(); },
-        [this] {
-            hidden_ = false;
-            Start();
-        });
+        // The new game keeps the tab's state: imported in the background, it takes no step (and
+        // writes nothing over the imported records) until the tab shows again.
+        [this] { Start(); });
 }
 
 std::string WebGame::Locate(const std::string& path) const {

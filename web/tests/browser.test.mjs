@@ -205,8 +205,9 @@ test("an export taken to a fresh profile and imported there restores the save; b
   assert.match(await p.textContent("#save-message"), /Not imported: .*lack WORKSHOPS_DATA.*Nothing was changed/);
   await shot(p, "import-refused");
   assert.equal(await p.evaluate(() => Idle.exportSave()), before);
-  await setHidden(p, false);
 
+  // Still in the background, so that the game started on the import takes no step before the
+  // store is compared with what was exported (a step may write any record).
   await p.fill("#save-text", edited);
   await p.click("#save-import");
   assert.match(await p.textContent("#save-message"), /Imported/);
@@ -214,10 +215,9 @@ test("an export taken to a fresh profile and imported there restores the save; b
   const s = await status(p);
   assert.equal(s.playMinutes, 42);
   const now = JSON.parse(await p.evaluate(() => Idle.exportSave()));
-  for (const key of Object.keys(exported.records)) {
-    if (key !== "CARGO_ZONE_DATA" && key !== "LOADERS_DATA") // these move on as the new game plays
-      assert.equal(now.records[key], exported.records[key], key);
-  }
+  for (const key of Object.keys(exported.records))
+    assert.equal(now.records[key], exported.records[key], key);
+  await setHidden(p, false);
   // And it is what a reload of that profile starts from.
   await p.reload();
   await p.waitForFunction(() => window.Idle && Idle.firstFrameAt > 0);
