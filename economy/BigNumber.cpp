@@ -838,15 +838,12 @@ std::string BigNumber::ToString() const {
 }
 
 std::string_view BigNumber::ShortFullText(std::array<char, 20>& buffer) const {
-    static const BigInteger kLimit = BigInteger(1000000000000000000LL); // 10^18
-    const BigInteger& n = V(*this);
-    if (n >= kLimit || n <= -kLimit)
+    std::uint64_t small = 0;
+    if (!FitsU64(V(*this), small))
         return {};
-    const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<std::int64_t>(n));
-    return error == std::errc()
-               ? std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data()))
-               : std::string_view();
+    // 2^64 - 1 has 20 digits: it always fits.
+    const char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), small).ptr;
+    return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
 }
 
 std::string BigNumber::ToString(std::string_view format) const {

@@ -184,8 +184,8 @@ public:
     // One of the FORMAT_ constants, in any letter case; throws FormatError for another format when the
     // number is 1000 or more.
     std::string ToString(std::string_view format) const;
-    // FORMAT_FULL's text written into `buffer`, for a number of fewer than 19 digits (nearly every
-    // number a save writes, which then builds no string); empty for a longer one.
+    // FORMAT_FULL's text written into `buffer`, for a non-negative number below 2^64 (nearly every
+    // number a save writes, which then builds no string); empty for any other.
     std::string_view ShortFullText(std::array<char, 20>& buffer) const;
 
 private:
