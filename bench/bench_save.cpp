@@ -203,13 +203,29 @@ void BM_RawSqliteUpsertsOfTheSameTexts(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-// The serialising part alone, without a store: all seven records, each changed.
+// The store alone on the same texts: what the save store adds to SQLite, without serialising.
+void BM_StoreWritesOfTheSameTexts(benchmark::State& state) {
+    const auto texts = CycleTexts();
+    TempDir dir{"bench-save-store"};
+    engine::SqlitePreferenceStore store{dir.path() / "prefs.db"};
+    store.SetStrings(texts.back());
+    int k = 0;
+    for (auto _ : state) {
+        store.SetStrings(texts[static_cast<std::size_t>(k)]);
+        k = (k + 1) % kCycle;
+    }
+}
+
+// The serialising part alone, without a store: all seven records, each changed as for the save.
 void BM_SerializeSevenRecords(benchmark::State& state) {
     engine::MemoryPreferenceStore memory;
     GameStorage storage(memory);
     Populate(storage);
     std::string text;
+    int k = 0;
     for (auto _ : state) {
+        TheChanges().Apply(storage, k);
+        k = (k + 1) % kCycle;
         for (const GameData* record : std::initializer_list<const GameData*>{
                  &storage.workshopsData, &storage.tutorialData, &storage.loadersData, &storage.bankData,
                  &storage.robotsData, &storage.rubbishData, &storage.cargoZoneData}) {
@@ -242,13 +258,20 @@ public:
 int main(int argc, char** argv) {
     for (auto [name, run] : {std::pair{"GameStorageSave", &BM_GameStorageSave},
                              std::pair{"RawSqliteUpsertsOfTheSameTexts", &BM_RawSqliteUpsertsOfTheSameTexts},
+                             std::pair{"StoreWritesOfTheSameTexts", &BM_StoreWritesOfTheSameTexts},
                              std::pair{"SerializeSevenRecords", &BM_SerializeSevenRecords}})
         benchmark::RegisterBenchmark(name, run)
             ->Unit(benchmark::kMicrosecond)
-            ->Repetitions(5)
+            ->Repetitions(12)
             ->ReportAggregatesOnly(true);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // The repetitions of the four take turns in a random order, so that a slow stretch of the machine
+    // (its disk above all) does not fall on one side of the ratio only.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -18,10 +18,11 @@ namespace Kelvane::Tools {
 
 // The saved records' writer.
 inline void WriteBigNumber(JsonWriter& writer, const BigNumber& number) {
+    const BigNumber::WrittenPair pair = number.PairToWrite();
     writer.BeginObject();
-    writer.Key("value").Float(number.value);
-    writer.Key("order").Int(static_cast<std::int32_t>(number.order));
-    if (!number.SavedPairIsExact()) {
+    writer.Key("value").Float(pair.value);
+    writer.Key("order").Int(static_cast<std::int32_t>(pair.order));
+    if (!pair.exact) {
         std::array<char, 20> buffer;
         const std::string_view digits = number.ShortFullText(buffer);
         if (!digits.empty())

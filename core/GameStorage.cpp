@@ -105,7 +105,8 @@ void GameStorage::Write(bool everything, bool onlyIfDifferent) {
             continue;
         scratch_.clear();
         records_[i]->AppendJson(scratch_);
-        if (scratch_ != batch_[i].second) {
+        // Only a write that may be skipped needs to know whether the text changed.
+        if (!onlyIfDifferent || scratch_ != batch_[i].second) {
             batch_[i].second.swap(scratch_);
             differs = true;
         }

@@ -2,7 +2,9 @@
 
 #include "economy/FloatText.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -52,53 +54,69 @@ std::size_t SequenceLength(std::string_view text, std::size_t i, std::size_t& en
     return length;
 }
 
+// Bytes copied as they are: printable ASCII but the quote and the backslash.
+constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x80; ++byte)
+        plain[static_cast<std::size_t>(byte)] = byte != '"' && byte != '\\';
+    return plain;
+}();
+
+// Whether eight bytes are all copied as they are, tested together: none at 0x80 or above, none below
+// 0x20, none a quote or a backslash.
+bool AllPlain(const char* bytes) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    const auto hasZero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+    return (word & kHighs) == 0 && ((word - kOnes * 0x20) & ~word & kHighs) == 0 &&
+           !hasZero(word ^ (kOnes * '"')) && !hasZero(word ^ (kOnes * '\\'));
+}
+
 } // namespace
 
-JsonWriter& JsonWriter::Key(std::string_view name) {
-    // Written straight into the text's own storage: names are most of what a record writes, and a
-    // copy through a buffer of varying length stalls on reading back what was just stored.
-    const std::size_t at = out_.size();
-    out_.resize(at + name.size() + (needComma_ ? 4 : 3));
-    char* p = out_.data() + at;
-    if (needComma_)
-        *p++ = ',';
-    *p++ = '"';
-    std::memcpy(p, name.data(), name.size());
-    p += name.size();
-    p[0] = '"';
-    p[1] = ':';
-    needComma_ = false;
-    return *this;
+void JsonWriter::Grow(std::size_t n) {
+    // Within the capacity the string already has, room comes a little at a time (a string reused for a
+    // short text does not clear all of a long one's capacity); beyond it, the capacity doubles.
+    const auto used = static_cast<std::size_t>(at_ - out_.data());
+    std::size_t size = used + (n > 1024 ? n : 1024);
+    if (size > out_.capacity() && size < 2 * out_.capacity())
+        size = 2 * out_.capacity();
+    out_.resize(size);
+    at_ = out_.data() + used;
+    limit_ = out_.data() + size;
 }
 
-void JsonWriter::Int(std::int64_t value) {
-    Separate();
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out_.append(buffer, result.ptr);
-    needComma_ = true;
-}
-
-void JsonWriter::Bool(bool value) {
-    Separate();
-    out_ += value ? "true" : "false";
+void JsonWriter::LongInt(std::int64_t value) {
+    char* p = Separated(20);
+    at_ = std::to_chars(p, p + 20, value).ptr;
     needComma_ = true;
 }
 
 void JsonWriter::Float(float value) {
-    Separate();
-    Kelvane::Tools::AppendJsonNumber(out_, value);
+    char* p = Separated(Kelvane::Tools::kJsonNumberRoom);
+    at_ = Kelvane::Tools::WriteJsonNumber(p, value);
     needComma_ = true;
 }
 
 void JsonWriter::String(std::string_view text) {
-    Separate();
-    out_ += '"';
+    // Each byte becomes at most six (a \u escape); the quotes take two more.
+    char* p = Separated(6 * text.size() + 2);
+    *p++ = '"';
     std::size_t plain = 0; // start of the run of bytes copied as they are
     std::size_t i = 0;
+    const auto copyPlain = [&](std::size_t until) {
+        std::memcpy(p, text.data() + plain, until - plain);
+        p += until - plain;
+    };
     while (i < text.size()) {
+        while (i + 8 <= text.size() && AllPlain(text.data() + i))
+            i += 8;
+        if (i == text.size())
+            break;
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\') {
+        if (kPlain[byte]) {
             ++i;
             continue;
         }
@@ -108,43 +126,47 @@ void JsonWriter::String(std::string_view text) {
                 i = end;
                 continue;
             }
-            out_.append(text, plain, i - plain);
-            out_ += kReplacement;
+            copyPlain(i);
+            std::memcpy(p, kReplacement.data(), kReplacement.size());
+            p += kReplacement.size();
             i = plain = end;
             continue;
         }
-        out_.append(text, plain, i - plain);
+        copyPlain(i);
+        *p++ = '\\';
         switch (byte) {
         case '"':
-            out_ += "\\\"";
+            *p++ = '"';
             break;
         case '\\':
-            out_ += "\\\\";
+            *p++ = '\\';
             break;
         case '\b':
-            out_ += "\\b";
+            *p++ = 'b';
             break;
         case '\t':
-            out_ += "\\t";
+            *p++ = 't';
             break;
         case '\n':
-            out_ += "\\n";
+            *p++ = 'n';
             break;
         case '\f':
-            out_ += "\\f";
+            *p++ = 'f';
             break;
         case '\r':
-            out_ += "\\r";
+            *p++ = 'r';
             break;
         default: {
             static constexpr char kHex[] = "0123456789abcdef";
-            const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
-            out_.append(escape, sizeof escape);
+            const char escape[] = {'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+            std::memcpy(p, escape, sizeof escape);
+            p += sizeof escape;
         }
         }
         plain = ++i;
     }
-    out_.append(text, plain, text.size() - plain);
-    out_ += '"';
+    copyPlain(text.size());
+    *p++ = '"';
+    at_ = p;
     needComma_ = true;
 }

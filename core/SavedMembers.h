@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 template <class S> struct SavedForm;
@@ -153,16 +154,21 @@ void ReadValue(const JsonReader& reader, const char* name, bool required,
     out = std::move(states);
 }
 
+// Member I of the table, unless it is a later member whose condition does not hold. The name is taken
+// from the table when compiling, so that it is copied with its length known.
+template <class S, std::size_t I> void WriteSavedMember(JsonWriter& writer, const S& state) {
+    constexpr auto member = std::get<I>(SavedForm<S>::members);
+    if (member.writtenIf && !member.writtenIf(state))
+        return;
+    WriteValue(writer.KeyOfLength<member.name.size()>(member.name.data()), state.*(member.member));
+}
+
 // The table's members one after the other, as members of an object the caller has opened.
 template <class S> void WriteSavedMembers(JsonWriter& writer, const S& state) {
-    std::apply(
-        [&](const auto&... member) {
-            ((member.writtenIf && !member.writtenIf(state)
-                  ? void()
-                  : WriteValue(writer.Key(member.name), state.*(member.member))),
-             ...);
-        },
-        SavedForm<S>::members);
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (WriteSavedMember<S, I>(writer, state), ...);
+    }
+    (std::make_index_sequence<std::tuple_size_v<decltype(SavedForm<S>::members)>>{});
 }
 
 // The state as one JSON object, members in table order.

@@ -80,17 +80,20 @@ bool FitsU64(const BigInteger& n, std::uint64_t& out) {
     return true;
 }
 
+int DigitCount(std::uint64_t small) {
+    // Digits of 2^(bit_width - 1), then one more when the number reaches the next power of ten.
+    const int estimate = static_cast<int>((std::bit_width(small | 1) - 1) * 1233 >> 12) + 1;
+    return estimate < static_cast<int>(kSmallPowersOfTen.size()) &&
+                   small >= kSmallPowersOfTen[static_cast<std::size_t>(estimate)]
+               ? estimate + 1
+               : estimate;
+}
+
 // Decimal digits of a non-negative integer.
 int DigitCount(const BigInteger& magnitude) {
     std::uint64_t small = 0;
-    if (FitsU64(magnitude, small)) {
-        // Digits of 2^(bit_width - 1), then one more when the number reaches the next power of ten.
-        const int estimate = static_cast<int>((std::bit_width(small | 1) - 1) * 1233 >> 12) + 1;
-        return estimate < static_cast<int>(kSmallPowersOfTen.size()) &&
-                       small >= kSmallPowersOfTen[static_cast<std::size_t>(estimate)]
-                   ? estimate + 1
-                   : estimate;
-    }
+    if (FitsU64(magnitude, small))
+        return DigitCount(small);
     // 2^bit <= magnitude < 2^(bit+1): the magnitude has as many digits as 2^bit, or one more.
     const unsigned bit = mp::msb(magnitude);
     const int digits = static_cast<int>(bit * 0.30102999566398120) + 1;
@@ -506,11 +509,31 @@ BigNumber BigNumber::FromSaved(float value, NumberOrder order, std::string_view 
 }
 
 bool BigNumber::SavedPairIsExact() const {
-    const float pairValue = CurrentValue();
-    const NumberOrder pairOrder = CurrentOrder();
-    if (!std::isfinite(pairValue) || static_cast<int>(pairOrder) < 0)
-        return false;
-    return RebuiltFromPair(pairValue, pairOrder) == V(*this);
+    return PairToWrite().exact;
+}
+
+BigNumber::WrittenPair BigNumber::PairToWrite() const {
+    std::uint64_t small = 0;
+    if (!pairHeld_ && FitsU64(V(*this), small)) {
+        // The pair SavedPairOf derives, and the number it rebuilds is the leading digits followed by
+        // zeros: exact when the digits after them are all zeros.
+        const int length = DigitCount(small);
+        if (length <= 3)
+            return {static_cast<float>(small), NumberOrder::Singles, true};
+        const int count = (length - 1) % 3 + 2;
+        const std::uint64_t scale = kSmallPowersOfTen[static_cast<std::size_t>(length - count)];
+        return {static_cast<float>(small / scale) / 10.0f, static_cast<NumberOrder>((length - 1) / 3),
+                small % scale == 0};
+    }
+    WrittenPair pair{value.held_, order.held_, false};
+    if (!pairHeld_) {
+        const SavedPair derived = SavedPairOf(V(*this));
+        pair.value = derived.value;
+        pair.order = derived.order;
+    }
+    pair.exact = std::isfinite(pair.value) && static_cast<int>(pair.order) >= 0 &&
+                 RebuiltFromPair(pair.value, pair.order) == V(*this);
+    return pair;
 }
 
 void BigNumber::OnAfterDeserialize() {

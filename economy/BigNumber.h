@@ -122,6 +122,13 @@ public:
     static BigNumber FromSaved(float value, NumberOrder order, std::string_view exact);
     // True when the saved pair, read back, gives this very number: 1,200,000 or 2,250,000, not 1,234,567.
     bool SavedPairIsExact() const;
+    // The saved pair and SavedPairIsExact() together, for a writer: the pair is worked out once.
+    struct WrittenPair {
+        float value;
+        NumberOrder order;
+        bool exact;
+    };
+    WrittenPair PairToWrite() const;
 
     void Set(const BigNumber& newValue);
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -90,7 +91,89 @@ bool NearestDoubleKeepsDigits(float value, std::uint64_t digits, int exponent) {
     return true;
 }
 
-// Writes the text AppendJsonNumber appends into buffer[0..64) and returns its length.
+// value / 10^q for |q| <= 22, rounded once (the power is exact).
+double Scaled(double value, int q) {
+    return q >= 0 ? value / kExactPowers[q] : value * kExactPowers[-q];
+}
+
+// The floor of a non-negative double below 2^63, without the library's floor (a call on plain x86-64).
+double Floor(double value) {
+    return static_cast<double>(static_cast<std::int64_t>(value));
+}
+
+// Whether a scaled value of at most about 10^10 lies so near a whole number, or a half when `half`,
+// that its rounding error (a few units of 2^-53 relative) could put it on the wrong side.
+bool TooClose(double scaled, bool half) {
+    const double fraction = scaled - Floor(scaled) - (half ? 0.5 : 0.0);
+    const double margin = 1e-14 * scaled;
+    return std::fabs(fraction) < margin || (!half && 1.0 - fraction < margin);
+}
+
+// The whole numbers of the open interval (low, high) scaled by 10^-q: first..last, none when first >
+// last. False when an end is too close to a whole number to tell.
+bool WholesBetween(double low, double high, int q, double& first, double& last) {
+    if (q < -22 || q > 22)
+        return false;
+    const double scaledLow = Scaled(low, q);
+    const double scaledHigh = Scaled(high, q);
+    if (TooClose(scaledLow, false) || TooClose(scaledHigh, false))
+        return false;
+    first = Floor(scaledLow) + 1;
+    last = Floor(scaledHigh);
+    return true;
+}
+
+// The float's shortest digits as the library's shortest conversion gives them (the fewest significant
+// digits that read back as the float; among those, the nearest to it), without the conversion: the
+// float's rounding interval is exact in double precision, and the place of the last digit follows from
+// its width. False, leaving the work to the conversion, for subnormal, very small and large values and
+// when an end of the interval or the choice between two candidates is too close to call.
+bool QuickShortestDigits(float value, std::uint64_t& digits, int& exponent) {
+    const auto bits = engine::BitCast<std::uint32_t>(value);
+    const int biased = static_cast<int>(bits >> 23);
+    if (biased == 0 || biased >= 255 || (bits >> 31) != 0)
+        return false;
+    const auto wide = static_cast<double>(value);
+    // From 2^24 on a float's gap exceeds 1, and the library writes a whole number in fixed notation with
+    // all of its exact digits whenever that is no longer than the shortest form.
+    if (wide >= 16777216.0)
+        return false;
+    const int gapExponent = biased - 150; // the gap to the next float is 2^gapExponent
+    const double gap = engine::BitCast<double>(static_cast<std::uint64_t>(gapExponent + 1023) << 52);
+    const bool powerOfTwo = (bits & 0x7FFFFF) == 0 && biased > 1; // the gap below is half as wide
+    const double high = wide + gap / 2;
+    const double low = wide - (powerOfTwo ? gap / 4 : gap / 2);
+    // 10^q <= the interval's width, so a multiple of 10^q lies in it; then up while one of 10^(q+1) does.
+    int q = (gapExponent * 78913 >> 18) - (powerOfTwo ? 1 : 0); // floor(gapExponent x log10(2))
+    double first = 0;
+    double last = 0;
+    if (!WholesBetween(low, high, q, first, last) || first > last)
+        return false;
+    for (;;) {
+        double upFirst = 0;
+        double upLast = 0;
+        if (!WholesBetween(low, high, q + 1, upFirst, upLast))
+            return false;
+        if (upFirst > upLast)
+            break;
+        ++q;
+        first = upFirst;
+        last = upLast;
+    }
+    const double scaledValue = Scaled(wide, q);
+    if (TooClose(scaledValue, true))
+        return false;
+    const double nearest = std::min(std::max(Floor(scaledValue + 0.5), first), last);
+    digits = static_cast<std::uint64_t>(nearest);
+    exponent = q;
+    while (digits % 10 == 0) {
+        digits /= 10;
+        ++exponent;
+    }
+    return true;
+}
+
+// Writes the text WriteJsonNumber writes into buffer[0..kJsonNumberRoom) and returns its length.
 std::size_t FormatJsonNumber(char* const buffer, float value) {
     if (!std::isfinite(value)) {
         std::memcpy(buffer, "null", 4);
@@ -106,36 +189,40 @@ std::size_t FormatJsonNumber(char* const buffer, float value) {
         std::memcpy(cursor, "0.0", 3);
         return static_cast<std::size_t>(cursor + 3 - buffer);
     }
-    // One conversion: the float's shortest text (fixed or scientific, whichever is shorter, as the
-    // float's value was always handed on), its digits laid out as the document writer lays out a double.
-    char text[48];
-    const char* const end = engine::ShortestChars(text, text + sizeof text, value);
     std::uint64_t digits = 0;
     int count = 0;    // significant digits, in cursor[0..count)
     int exponent = 0; // value = digits x 10^exponent
-    const char* p = text;
-    bool fraction = false;
-    for (; p != end && *p != 'e'; ++p) {
-        if (*p == '.') {
-            fraction = true;
-            continue;
+    if (QuickShortestDigits(value, digits, exponent)) {
+        count = static_cast<int>(std::to_chars(cursor, cursor + 24, digits).ptr - cursor);
+    } else {
+        // The float's shortest text (fixed or scientific, whichever is shorter, as the float's value was
+        // always handed on), its digits laid out as the document writer lays out a double.
+        char text[48];
+        const char* const end = engine::ShortestChars(text, text + sizeof text, value);
+        const char* p = text;
+        bool fraction = false;
+        for (; p != end && *p != 'e'; ++p) {
+            if (*p == '.') {
+                fraction = true;
+                continue;
+            }
+            if (fraction)
+                --exponent;
+            if (count == 0 && *p == '0')
+                continue;
+            cursor[count++] = *p;
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
         }
-        if (fraction)
-            --exponent;
-        if (count == 0 && *p == '0')
-            continue;
-        cursor[count++] = *p;
-        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-    }
-    if (p != end) {
-        int e = 0;
-        std::from_chars(p + (p[1] == '+' ? 2 : 1), end, e);
-        exponent += e;
-    }
-    while (digits % 10 == 0) {
-        digits /= 10;
-        --count;
-        ++exponent;
+        if (p != end) {
+            int e = 0;
+            std::from_chars(p + (p[1] == '+' ? 2 : 1), end, e);
+            exponent += e;
+        }
+        while (digits % 10 == 0) {
+            digits /= 10;
+            --count;
+            ++exponent;
+        }
     }
     if (NearestDoubleKeepsDigits(value, digits, exponent)) {
         char* const last = nlohmann::detail::dtoa_impl::format_buffer(cursor, count, exponent, -4, 15);
@@ -143,7 +230,8 @@ std::size_t FormatJsonNumber(char* const buffer, float value) {
     }
     // Near an edge the double printer may give other digits (1.9089614e20f as 1.9089614000000002e+20);
     // those cases take the long way, so that every text stays what it always was.
-    char* const last = nlohmann::detail::to_chars(buffer, buffer + 64, FloatAsShortestDouble(original));
+    char* const last =
+        nlohmann::detail::to_chars(buffer, buffer + kJsonNumberRoom, FloatAsShortestDouble(original));
     return static_cast<std::size_t>(last - buffer);
 }
 
@@ -157,22 +245,23 @@ struct RecentText {
 
 } // namespace
 
-void AppendJsonNumber(std::string& out, float value) {
+char* WriteJsonNumber(char* out, float value) {
     thread_local RecentText recent[256];
     const auto bits = engine::BitCast<std::uint32_t>(value);
     RecentText& slot = recent[(bits * 2654435761u) >> 24];
-    if (slot.length == 0 || slot.bits != bits) {
-        char buffer[64];
-        const std::size_t length = FormatJsonNumber(buffer, value);
-        if (length > sizeof slot.text) {
-            out.append(buffer, length);
-            return;
-        }
+    if (slot.length != 0 && slot.bits == bits) {
+        // The room is larger than any kept text: a copy of fixed length is quicker than an exact one.
+        static_assert(sizeof slot.text <= kJsonNumberRoom);
+        std::memcpy(out, slot.text, sizeof slot.text);
+        return out + slot.length;
+    }
+    const std::size_t length = FormatJsonNumber(out, value);
+    if (length <= sizeof slot.text) {
         slot.bits = bits;
         slot.length = static_cast<std::uint8_t>(length);
-        std::memcpy(slot.text, buffer, length);
+        std::memcpy(slot.text, out, length);
     }
-    out.append(slot.text, slot.length);
+    return out + length;
 }
 
 std::string DefaultText(double value) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace Kelvane::Tools {
@@ -11,10 +12,12 @@ std::string ShortestText(float value);
 // the same float again.
 double FloatAsShortestDouble(float value);
 
-// Appends the text nlohmann's dump() gives for FloatAsShortestDouble(value) ("2.85", "2.0",
-// "123456792.0", "1e-05"), or null when the value is not finite. The float is converted to text once;
-// only values whose double sits near a rounding edge take the long way through the double.
-void AppendJsonNumber(std::string& out, float value);
+// Writes at `out` the text nlohmann's dump() gives for FloatAsShortestDouble(value) ("2.85", "2.0",
+// "123456792.0", "1e-05"), or null when the value is not finite, and returns its end; `out` has room
+// for kJsonNumberRoom bytes. The float is converted to text once; only values whose double sits near a
+// rounding edge take the long way through the double.
+inline constexpr std::size_t kJsonNumberRoom = 64;
+char* WriteJsonNumber(char* out, float value);
 
 // A double in the default text of the configuration tools: the shortest text that reads back, in
 // E notation ("1E+15", "1.5E-05") when the decimal exponent is 15 or more or below -4.

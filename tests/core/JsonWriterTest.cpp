@@ -60,12 +60,14 @@ TEST(JsonWriterTest, StringsAreEscapedAndRepairedExactlyAsTheDocumentDumpDoes) {
         EXPECT_EQ(WrittenString(text), Dumped(text));
     }
 
-    // Random short byte strings from an alphabet rich in escapes, lead and continuation bytes.
-    const unsigned char alphabet[] = {'a',  '"',  '\\', '\n', 0x00, 0x1F, 0x7F, 0x80, 0x8F, 0x90, 0x9F,
-                                      0xA0, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5};
+    // Random byte strings from an alphabet rich in escapes, lead and continuation bytes, and in plain
+    // bytes beside them (runs of plain bytes are tested eight at a time).
+    const unsigned char alphabet[] = {'a',  'a',  'a',  ' ',  '!',  '#',  '[',  ']',  '~',  '"',
+                                      '\\', '\n', 0x00, 0x1F, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0,
+                                      0xBF, 0xC0, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5};
     std::mt19937 generator(2024u);
     for (int i = 0; i < 20000; ++i) {
-        std::string text(generator() % 9, '\0');
+        std::string text(generator() % 25, '\0');
         for (char& c : text)
             c = static_cast<char>(alphabet[generator() % sizeof alphabet]);
         ASSERT_EQ(WrittenString(text), Dumped(text)) << testing::PrintToString(text);
@@ -88,6 +90,12 @@ TEST(JsonWriterTest, FloatsAreTheDocumentDumpOfTheirShortestDouble) {
                            1.5e14f,
                            123456789.0f,
                            1.9089614e20f, // where the double printer gives 17 digits
+                           0.5f,          // powers of two: the next float down is half as far
+                           1024.0f,
+                           0.0009765625f,
+                           16777215.0f, // the last float with a gap below 2
+                           16777216.0f,
+                           16777218.0f,
                            std::numeric_limits<float>::min(),
                            std::numeric_limits<float>::infinity(),
                            -std::numeric_limits<float>::infinity(),
@@ -120,20 +128,22 @@ TEST(JsonWriterTest, FloatsAreTheDocumentDumpOfTheirShortestDouble) {
 TEST(JsonWriterTest, NestedContainersAndBigNumbersMatchTheDocumentDump) {
     const Kelvane::Tools::BigNumber income(123456789);
     std::string out = "kept:";
-    JsonWriter writer(out);
-    writer.BeginObject();
-    writer.Key("empty").BeginObject();
-    writer.EndObject();
-    writer.Key("list").BeginArray();
-    writer.Int(-7);
-    writer.BeginArray();
-    writer.EndArray();
-    writer.Bool(false);
-    writer.String("x");
-    Kelvane::Tools::WriteBigNumber(writer, income);
-    writer.EndArray();
-    writer.Key("max").Int(std::numeric_limits<std::int32_t>::max());
-    writer.EndObject();
+    {
+        JsonWriter writer(out);
+        writer.BeginObject();
+        writer.Key("empty").BeginObject();
+        writer.EndObject();
+        writer.Key("list").BeginArray();
+        writer.Int(-7);
+        writer.BeginArray();
+        writer.EndArray();
+        writer.Bool(false);
+        writer.String("x");
+        Kelvane::Tools::WriteBigNumber(writer, income);
+        writer.EndArray();
+        writer.Key("max").Int(std::numeric_limits<std::int32_t>::max());
+        writer.EndObject();
+    } // the text is complete once the writer is gone
 
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     json["empty"] = nlohmann::ordered_json::object();

@@ -226,13 +226,21 @@ TEST(BigNumberSavedFormTest, RecordTextsGiveBackEveryNumberExactly) {
         for (int j = 1; j < length; ++j)
             text += static_cast<char>('0' + generator() % 10);
         samples.push_back(text);
+        // Leading digits then zeros: exact when they are no more than the pair keeps.
+        const int head = std::min(length, 4);
+        samples.push_back(text.substr(0, static_cast<std::size_t>(head)) +
+                          std::string(static_cast<std::size_t>(length - head), '0'));
         for (const std::string& digits : samples) {
             SCOPED_TRACE(digits);
             const BigNumber number{std::string_view(digits)};
             std::string saved;
-            JsonWriter writer(saved);
-            Kelvane::Tools::WriteBigNumber(writer, number);
+            {
+                JsonWriter writer(saved);
+                Kelvane::Tools::WriteBigNumber(writer, number);
+            }
             EXPECT_EQ(saved.find("exact") == std::string::npos, number.SavedPairIsExact()) << saved;
+            EXPECT_EQ(number.SavedPairIsExact(),
+                      Full(BigNumber::FromSaved(number.value, number.order)) == digits);
             EXPECT_EQ(Full(nlohmann::json::parse(saved).get<BigNumber>()), digits) << saved;
         }
     }
