@@ -21,14 +21,15 @@ const std::string& Component::name() const {
     return owner_->name();
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && owner_->activeInHierarchy();
+void Component::RefreshActiveAndEnabled() {
+    activeAndEnabled_ = enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
 }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled)
         return;
     enabled_ = enabled;
+    RefreshActiveAndEnabled();
     World& w = world();
     if (w.lifecycleSuspended() || owner_->isTemplate() || !owner_->activeInHierarchy())
         return;

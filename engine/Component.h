@@ -30,7 +30,9 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    // Kept up to date by every change of its three parts, so that the frame loop asks the component
+    // alone and does not visit its object.
+    bool isActiveAndEnabled() const { return activeAndEnabled_; }
 
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInParent() const;
@@ -92,6 +94,7 @@ private:
     friend class DestroyQueue;
     friend class ComponentList;
     friend class Physics;
+    void RefreshActiveAndEnabled();
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -99,6 +102,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool pendingDestroy_ = false; // Destroy was called; takes effect at the end of the frame
     bool destroyed_ = false;
+    bool activeAndEnabled_ = false;     // enabled_ && !destroyed_ && owner_->activeInHierarchy()
     bool startQueued_ = false;          // listed to start at the next start phase
     bool updateInherited_ = false;      // the base Update ran: nothing to call each frame
     bool triggerStayInherited_ = false; // the base OnTriggerStay ran: nothing to call on a stay

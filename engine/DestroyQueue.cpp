@@ -37,6 +37,7 @@ void DestroyQueue::DestroyComponentNow(Component& c) {
         RunGameCode(&c, [&c] { c.OnDestroy(); });
     world_.routines_.StopAllOf(c);
     c.destroyed_ = true;
+    c.RefreshActiveAndEnabled();
     world_.ForgetComponent(c);
 }
 

@@ -27,6 +27,8 @@ void SceneObject::RefreshActiveInHierarchy() {
     if (now == activeInHierarchy_)
         return;
     activeInHierarchy_ = now;
+    for (const auto& component : components_)
+        component->RefreshActiveAndEnabled();
     for (Transform* child : transform_->children())
         child->sceneObject().RefreshActiveInHierarchy();
 }
@@ -49,6 +51,7 @@ void SceneObject::SetLayerRecursively(int layer) {
 Component& SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref.owner_ = this;
+    ref.RefreshActiveAndEnabled();
     components_.push_back(std::move(component));
     world_->OnAttached(ref);
     return ref;

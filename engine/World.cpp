@@ -73,6 +73,7 @@ SceneObject& World::MakeObject(std::string name, Transform* parent, bool isTempl
         parent->children_.push_back(ref.transform_);
         ref.activeInHierarchy_ = parent->sceneObject().activeInHierarchy_;
     }
+    ref.transform_->RefreshActiveAndEnabled();
     return ref;
 }
 
