@@ -46,13 +46,21 @@ void Transform::SetLocalScale(glm::vec3 s) {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (localToWorldVersion_ != poseVersion_) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                                glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+        localToWorld_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        localToWorldVersion_ = poseVersion_;
+    }
+    return localToWorld_;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+    if (worldToLocalVersion_ != poseVersion_) {
+        worldToLocal_ = glm::inverse(localToWorldMatrix());
+        worldToLocalVersion_ = poseVersion_;
+    }
+    return worldToLocal_;
 }
 
 glm::vec3 Transform::position() const {

@@ -91,6 +91,12 @@ private:
     std::vector<Transform*> children_;
     std::uint64_t poseVersion_ = 0;
     std::uint64_t hierarchyVersion_ = 0;
+    // The world matrix and its inverse as of the pose versions they were made at: most transforms are
+    // read far more often than they move, and each read would otherwise multiply up the whole chain.
+    mutable glm::mat4 localToWorld_{1.0f};
+    mutable glm::mat4 worldToLocal_{1.0f};
+    mutable std::uint64_t localToWorldVersion_ = ~std::uint64_t{0};
+    mutable std::uint64_t worldToLocalVersion_ = ~std::uint64_t{0};
 };
 
 } // namespace engine
