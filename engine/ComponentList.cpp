@@ -15,7 +15,6 @@ struct OrderLess {
 } // namespace
 
 void ComponentList::Insert(Component& c) {
-    ++version_;
     const std::uint64_t order = c.creationIndex_;
     if (slots_.empty() || slots_.back().order < order) {
         slots_.push_back({order, &c});
@@ -35,14 +34,12 @@ bool ComponentList::Remove(const Component& c) {
         return false;
     it->component = nullptr;
     holes_ = true;
-    ++version_;
     return true;
 }
 
 void ComponentList::EmptySlot(std::size_t i) {
     slots_[i].component = nullptr;
     holes_ = true;
-    ++version_;
 }
 
 void ComponentList::Compact() {
@@ -55,7 +52,6 @@ void ComponentList::Compact() {
 void ComponentList::Clear() {
     slots_.clear();
     holes_ = false;
-    ++version_;
 }
 
 } // namespace engine

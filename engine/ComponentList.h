@@ -26,9 +26,6 @@ public:
     bool empty() const { return slots_.empty(); }
     // nullptr for an emptied slot.
     Component* operator[](std::size_t i) const { return slots_[i].component; }
-    // Grows whenever a component joins or leaves (not when emptied slots are compacted), so that
-    // what was found in the list can be kept until it changes.
-    std::uint64_t version() const { return version_; }
 
 private:
     struct Slot {
@@ -37,7 +34,6 @@ private:
     };
     std::vector<Slot> slots_;
     bool holes_ = false;
-    std::uint64_t version_ = 0;
 };
 
 } // namespace engine

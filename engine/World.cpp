@@ -109,6 +109,7 @@ void World::OnAttached(Component& component) {
         return;
     component.creationIndex_ = nextCreationIndex_++;
     components_.Insert(component);
+    NoteJoined(component);
     if (!lifecycleSuspended() && object.activeInHierarchy())
         ActivateComponent(component);
 }
@@ -344,8 +345,32 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine, RoutineLife
 
 // --- destruction ----------------------------------------------------------------------------
 
+void World::NoteJoined(Component& c) {
+    for (TypeSearch& search : typeSearches_) {
+        if (!search.made)
+            continue;
+        if (void* t = search.cast(&c)) {
+            // In creation order, as the component list: a new component is the newest.
+            auto at = search.found.end();
+            if (!search.found.empty() && search.found.back().first->creationIndex_ > c.creationIndex_)
+                at = std::lower_bound(search.found.begin(), search.found.end(), c.creationIndex_,
+                                      [](const auto& entry, std::uint64_t order) {
+                                          return entry.first->creationIndex_ < order;
+                                      });
+            search.found.insert(at, {&c, t});
+        }
+    }
+}
+
+void World::NoteLeft(Component& c) {
+    for (TypeSearch& search : typeSearches_)
+        if (search.made && search.cast(&c))
+            std::erase_if(search.found, [&c](const auto& entry) { return entry.first == &c; });
+}
+
 void World::ForgetComponent(Component& c) {
-    components_.Remove(c);
+    if (components_.Remove(c))
+        NoteLeft(c);
     if (c.started_)
         updaters_.Remove(c);
     if (c.startQueued_) {
@@ -450,7 +475,8 @@ void World::ConstructionScope::Discard() {
         // A Reset or a codec may have started a routine on it.
         for (auto& c : o->components_) {
             world_.routines_.StopAllOf(*c);
-            world_.components_.Remove(*c);
+            if (world_.components_.Remove(*c))
+                world_.NoteLeft(*c);
         }
         // A child of an object freed with it leaves with its parent.
         if (Transform* parent = o->transform_->parent(); parent && !parent->sceneObject().freed_)

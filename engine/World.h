@@ -199,12 +199,17 @@ private:
     static constexpr int kMaxInstantiateDepth = 64;
     int instantiateDepth_ = 0;
     std::unique_ptr<EventSystem> eventSystem_;
-    // What FindObjectsOfType found for each type asked, in list order, kept until the component
-    // list changes: a search casts every live component, and game code and tools search often.
+    // What FindObjectsOfType found for each type asked, in list order. The first search of a type
+    // casts every live component; from then on a component that joins or leaves the world is cast
+    // once for each type searched so far, and the lists follow: game code and tools search often,
+    // and components come and go in most frames (pop-ups, pooled items).
     struct TypeSearch {
-        std::uint64_t version = ~std::uint64_t{0};
+        bool made = false;
+        void* (*cast)(Component*) = nullptr;             // the T* a component is, or null
         std::vector<std::pair<Component*, void*>> found; // the component and the T* it is
     };
+    void NoteJoined(Component& c);
+    void NoteLeft(Component& c);
     static std::size_t NewTypeSearchSlot();
     template <class T> static std::size_t TypeSearchSlot() {
         static const std::size_t slot = NewTypeSearchSlot();
@@ -223,13 +228,15 @@ template <class T> std::vector<T*> World::FindObjectsOfType(bool includeInactive
     if (typeSearches_.size() <= slot)
         typeSearches_.resize(slot + 1);
     TypeSearch& search = typeSearches_[slot];
-    if (search.version != components_.version()) {
-        search.found.clear();
+    if (!search.made) {
+        search.cast = [](Component* c) -> void* {
+            return const_cast<std::remove_cv_t<T>*>(dynamic_cast<T*>(c));
+        };
         for (std::size_t i = 0; i < components_.size(); ++i)
             if (Component* c = components_[i])
-                if (T* t = dynamic_cast<T*>(c))
-                    search.found.emplace_back(c, const_cast<std::remove_cv_t<T>*>(t));
-        search.version = components_.version();
+                if (void* t = search.cast(c))
+                    search.found.emplace_back(c, t);
+        search.made = true;
     }
     std::vector<T*> out;
     for (const auto& [c, t] : search.found)
