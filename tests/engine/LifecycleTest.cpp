@@ -222,6 +222,17 @@ TEST(Lookup, FindObjectsOfTypeListsCreationOrderNotHierarchyOrder) {
     for (Marker* m : world.FindObjectsOfType<Marker>())
         active.push_back(m->id);
     EXPECT_EQ(active, (std::vector<int>{2, 3, 4, 5}));
+
+    // A construction given up leaves no trace in what searches find.
+    {
+        World::ConstructionScope scope(world);
+        world.CreateObject("Refused").AddComponent<Marker>().id = 6;
+        scope.Discard();
+    }
+    active.clear();
+    for (Marker* m : world.FindObjectsOfType<Marker>(true))
+        active.push_back(m->id);
+    EXPECT_EQ(active, (std::vector<int>{2, 3, 4, 5}));
 }
 
 // A reader that, at Awake, looks up a provider on its own object and in the scene.
