@@ -6,6 +6,7 @@
 #include "economy/Bank.h"
 #include "engine/AssetLibrary.h"
 #include "engine/AudioOutput.h"
+#include "engine/LoadLimits.h"
 #include "engine/Platform.h"
 #include "engine/Random.h"
 #include "engine/SceneLoader.h"
@@ -14,9 +15,12 @@
 #include "engine/native/SqlitePreferenceStore.h"
 #include "production/ProductionHooks.h"
 #include "sim/BalanceRecorder.h"
+#include "sim/SceneCopies.h"
 #include "ui/UITypes.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace {
 // Puts the platform services back however the run ends.
@@ -35,6 +39,33 @@ struct PlatformScope {
         ProductionHooks::Reset();
     }
 };
+
+// The scene with its plant copied. Whatever is wrong with the file (unreadable, too large, not
+// JSON, nested too deep) is left to the loader, which reads it again and says so in its own words.
+void LoadCopies(engine::World& world, engine::AssetLibrary& assets, const std::filesystem::path& file,
+                int copies) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text;
+    if (in)
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    struct TooDeep {};
+    const auto limitDepth = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > engine::LoadLimits::kMaxJsonDepth)
+            throw TooDeep{};
+        return true;
+    };
+    nlohmann::json scene;
+    try {
+        if (!in || text.size() > engine::LoadLimits::kMaxFileBytes)
+            throw TooDeep{};
+        scene = nlohmann::json::parse(text, limitDepth);
+    } catch (...) {
+        engine::SceneLoader::LoadFile(world, assets, file);
+        return;
+    }
+    engine::SceneLoader::LoadText(world, assets, SceneCopies::Make(scene, copies).dump(), file.string(),
+                                  file.parent_path());
+}
 } // namespace
 
 Simulation::Outcome Simulation::Run(const Settings& settings) {
@@ -58,7 +89,10 @@ Simulation::Outcome Simulation::Run(const Settings& settings) {
     {
         engine::AssetLibrary assets;
         engine::World world;
-        engine::SceneLoader::LoadFile(world, assets, settings.scene);
+        if (settings.copies == 1)
+            engine::SceneLoader::LoadFile(world, assets, settings.scene);
+        else
+            LoadCopies(world, assets, settings.scene, settings.copies);
         Autoplayer player(world, settings.play);
         BalanceRecorder recorder(world, outcome.report);
 
