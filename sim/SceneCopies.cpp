@@ -327,7 +327,7 @@ nlohmann::json SceneCopies::Make(const nlohmann::json& scene, int copies) {
         Json& assets = result["assets"];
         const std::size_t original = assets.size();
         for (std::size_t i = 0; i < original; ++i) {
-            const Json& a = assets[i];
+            const Json a = assets[i]; // a copy: the copies pushed below may move the list
             if (!a.is_object() || !a.contains("id") || !a["id"].is_string() || !a.contains("type") ||
                 !a["type"].is_string())
                 continue;

@@ -143,6 +143,14 @@ TEST_F(SceneCopiesTest, TextsAndTheMapsCornersStayAsTheyAreAndBadCountsAreRefuse
     EXPECT_TRUE(roots.count("Points_c2"));
     EXPECT_FALSE(roots.count("UICanvas_c2"));
 
+    // Ten copies of a keyed asset, each with its own saved id.
+    std::set<std::string> pressIds;
+    const Json ten = SceneCopies::Make(DefaultScene(), 10);
+    for (const Json& a : ten["assets"])
+        if (a["type"] == "WorkshopInfo" && a["id"].get<std::string>().starts_with("W1Info"))
+            pressIds.insert(a["fields"]["id"].get<std::string>());
+    EXPECT_EQ(pressIds.size(), 10u);
+
     EXPECT_THROW(SceneCopies::Make(DefaultScene(), 0), std::invalid_argument);
     // Not a scene: left for the loader to refuse in its own words.
     EXPECT_EQ(SceneCopies::Make(Json::array({1}), 3), Json::array({1}));
