@@ -292,6 +292,16 @@ std::string SceneCopies::Suffix(int copy) {
     return copy <= 1 ? std::string() : "_c" + std::to_string(copy);
 }
 
+int SceneCopies::CopyOf(const std::string& objectPath) {
+    const std::string root = FirstSegment(objectPath);
+    const std::size_t at = root.rfind("_c");
+    if (at == std::string::npos || at + 2 == root.size() ||
+        !std::all_of(root.begin() + static_cast<std::ptrdiff_t>(at + 2), root.end(),
+                     [](char c) { return c >= '0' && c <= '9'; }))
+        return 1;
+    return std::stoi(root.substr(at + 2, 6));
+}
+
 nlohmann::json SceneCopies::Make(const nlohmann::json& scene, int copies) {
     if (copies < 1)
         throw std::invalid_argument("the plant needs at least 1 copy, got " + std::to_string(copies));

@@ -22,4 +22,6 @@ public:
 
     // The suffix of copy k (1 is the original and has none).
     static std::string Suffix(int copy);
+    // The copy an object of the laid-out scene belongs to, from its root's name ("W1_c3/Bar": 3).
+    static int CopyOf(const std::string& objectPath);
 };

@@ -10,6 +10,7 @@
 #include "engine/Platform.h"
 #include "engine/Random.h"
 #include "engine/SceneLoader.h"
+#include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/native/JsonLinesAnalyticsClient.h"
 #include "engine/native/SqlitePreferenceStore.h"
@@ -93,7 +94,13 @@ Simulation::Outcome Simulation::Run(const Settings& settings) {
             engine::SceneLoader::LoadFile(world, assets, settings.scene);
         else
             LoadCopies(world, assets, settings.scene, settings.copies);
-        Autoplayer player(world, settings.play);
+        Autoplayer::Settings play = settings.play;
+        // The player keeps to the first plant: the copies' builds and upgrades lie off its map.
+        if (settings.copies > 1)
+            play.plays = [](const engine::Component& c) {
+                return SceneCopies::CopyOf(c.sceneObject().path()) == 1;
+            };
+        Autoplayer player(world, play);
         BalanceRecorder recorder(world, outcome.report);
 
         const double frame = 1.0 / settings.fps;

@@ -42,12 +42,8 @@ Json DefaultScene() {
     return Json::parse(in);
 }
 
-// The copy an object belongs to, from its root's name: "W1_c3/Bar" is in copy 3, "W1" in copy 1.
 int CopyOf(const engine::Component& c) {
-    const std::string path = c.sceneObject().path();
-    const std::string root = path.substr(0, path.find('/'));
-    const std::size_t at = root.rfind("_c");
-    return at == std::string::npos ? 1 : std::stoi(root.substr(at + 2));
+    return SceneCopies::CopyOf(c.sceneObject().path());
 }
 
 class SceneCopiesTest : public ::testing::Test {
