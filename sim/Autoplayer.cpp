@@ -361,7 +361,7 @@ bool Autoplayer::FreeRubbishLeft() const {
     if (!map)
         return false;
     for (const engine::Ref<RubbishZone>& zone : map->zones)
-        if (zone)
+        if (zone && Plays(*zone))
             for (const engine::Ref<Rubbish>& pile : zone->rubbishPool())
                 if (pile.alive() && pile->isFree())
                     return true;
