@@ -349,7 +349,7 @@ bool Autoplayer::OpenPopup() {
 
 bool Autoplayer::BuildSomething() {
     for (Workshop* w : world_.FindObjectsOfType<Workshop>())
-        if (w->IsReadyToBuild() && Reachable(*w) &&
+        if (w->IsReadyToBuild() && Plays(*w) && Reachable(*w) &&
             TapWorld(*w, "open the build popup of " + w->sceneObject().path()))
             return true;
     return false;
@@ -361,7 +361,7 @@ bool Autoplayer::FreeRubbishLeft() const {
     if (!map)
         return false;
     for (const engine::Ref<RubbishZone>& zone : map->zones)
-        if (zone)
+        if (zone && Plays(*zone))
             for (const engine::Ref<Rubbish>& pile : zone->rubbishPool())
                 if (pile.alive() && pile->isFree())
                     return true;
@@ -442,7 +442,7 @@ bool Autoplayer::MergeRobots() {
     std::vector<Robot*> ready;
     for (Robot* r : world_.FindObjectsOfType<Robot>()) {
         const RoboBehavior* b = r->myBehavior();
-        if (!r->state() || !b || r->isGrabbed() || !Reachable(*r))
+        if (!r->state() || !b || r->isGrabbed() || !Plays(*r) || !Reachable(*r))
             continue;
         const std::string name = b->className();
         if (name != "RoboBehaviorWalk" && name != "RoboBehaviorWork" && name != "RoboBehaviorIdle" &&
@@ -576,7 +576,7 @@ std::optional<BigNumber> Autoplayer::NextBuildPrice() const {
     std::optional<BigNumber> cheapest;
     for (const Workshop* w : world_.FindObjectsOfType<Workshop>())
         if (w->state() && !w->state()->isBuilt && !w->state()->buildStarted && !w->buildInProgress &&
-            w->info && (!cheapest || w->info->buildPrice < *cheapest))
+            w->info && Plays(*w) && (!cheapest || w->info->buildPrice < *cheapest))
             cheapest = w->info->buildPrice;
     return cheapest;
 }
@@ -597,7 +597,7 @@ bool Autoplayer::OpenUpgrade() {
     const engine::Component* best = nullptr;
     std::optional<BigNumber> bestPrice;
     auto consider = [&](const engine::Component& c) {
-        if (!Reachable(c))
+        if (!Plays(c) || !Reachable(c))
             return;
         auto it = cheapestSeen_.find(&c);
         if (it == cheapestSeen_.end()) {

@@ -46,6 +46,8 @@ public:
     struct Settings {
         double lookEvery = 0.5; // game seconds between looks when there was nothing to do
         bool merge = true;      // drags robots together
+        // The objects it builds, upgrades and merges; empty: all. Others are left to run on their own.
+        std::function<bool(const engine::Component&)> plays;
     };
     // What the autoplayer did, for the report's log.
     struct Action {
@@ -88,6 +90,7 @@ private:
     // map cannot bring it in.
     // False while a target the map could not bring in (or that ignored taps) is left alone.
     bool Reachable(const engine::Component& target);
+    bool Plays(const engine::Component& c) const { return !settings_.plays || settings_.plays(c); }
     bool TapWorld(const engine::Component& target, const std::string& what);
     void TapScreen(glm::vec2 at, const std::string& what);
     void DragMapTowards(glm::vec2 target);

@@ -7,6 +7,7 @@
 #include "sim/Simulation.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
@@ -24,6 +25,17 @@ double Number(const std::string& option, const std::string& text, double min, do
     std::snprintf(range, sizeof range, " needs a number from %g to %g, got '", min, max);
     throw std::invalid_argument(option + range + text + "'");
 }
+
+int Whole(const std::string& option, const std::string& text, int min, int max) {
+    const double v = Number(option, text, min, max);
+    if (v != std::floor(v))
+        throw std::invalid_argument(option + " needs a whole number from " + std::to_string(min) + " to " +
+                                    std::to_string(max) + ", got '" + text + "'");
+    return static_cast<int>(v);
+}
+
+// Far beyond any measurement; the loader's own limits refuse a scene too large well before.
+constexpr int kMaxCopies = 1000;
 
 // A run's own save beside the report unless one was named; that one is played on, not replaced.
 std::filesystem::path SaveFor(const SimulateOptions& o, const std::filesystem::path& folder, bool second) {
@@ -48,6 +60,9 @@ std::string SimulateOptions::Usage() {
            "  --minutes N      minutes of game time (default 60)\n"
            "  --seed N         seed of the random generator (default 1)\n"
            "  --fps N          frames per game second (default 30)\n"
+           "  --copies N       lay the scene's plant (workshops, loaders, zones, robots, ground,\n"
+           "                   rubbish) out N times side by side, each with its own saved ids;\n"
+           "                   the autoplayer plays on the first (default 1)\n"
            "  --save PATH      play on from this save and keep saving there (default: a fresh\n"
            "                   save.db in the report folder; the player's save only when named)\n"
            "  --report DIR     report folder (default sim-report)\n"
@@ -78,6 +93,8 @@ SimulateOptions SimulateOptions::Parse(const std::vector<std::string>& args,
             o.seed = static_cast<std::uint32_t>(Number(a, value(), 0, 4294967295.0));
         else if (a == "--fps")
             o.fps = static_cast<int>(Number(a, value(), 1, 1000));
+        else if (a == "--copies")
+            o.copies = Whole(a, value(), 1, kMaxCopies);
         else if (a == "--save")
             o.save = value();
         else if (a == "--report")
@@ -121,6 +138,7 @@ int RunSimulateCommand(const std::vector<std::string>& args, const std::filesyst
         s.minutes = o.minutes;
         s.fps = o.fps;
         s.seed = o.seed;
+        s.copies = o.copies;
         s.play.merge = o.merge;
         ProgressBar bar(std::cerr, terminal, scene.filename().string());
         s.progress = [&](double f) { bar.Update(f); };
@@ -130,11 +148,13 @@ int RunSimulateCommand(const std::vector<std::string>& args, const std::filesyst
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         outcome.report.WriteFiles(folder.string());
-        std::printf("%s: %.0f minutes of game time in %.1f s (%.0fx real time), %lld frames, %lld gestures; "
-                    "save %s\n",
-                    scene.string().c_str(), o.minutes, seconds,
-                    seconds > 0 ? o.minutes * 60.0 / seconds : 0.0, outcome.frames, outcome.taps,
-                    s.save.string().c_str());
+        const std::string copies = o.copies > 1 ? " x" + std::to_string(o.copies) + " copies" : "";
+        std::printf(
+            "%s%s: %.0f minutes of game time in %.1f s (%.0fx real time), %lld frames, %lld gestures; "
+            "save %s\n",
+            scene.string().c_str(), copies.c_str(), o.minutes, seconds,
+            seconds > 0 ? o.minutes * 60.0 / seconds : 0.0, outcome.frames, outcome.taps,
+            s.save.string().c_str());
         if (outcome.lastSaveFailed) {
             std::cerr << "idlegame simulate: the last save failed; the save file is behind the report\n";
             return std::nullopt;

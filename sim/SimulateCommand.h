@@ -15,6 +15,7 @@ struct SimulateOptions {
     double minutes = 60;
     int fps = 30;
     std::uint32_t seed = 1;
+    int copies = 1;    // the scene's plant laid out this many times
     bool merge = true; // the autoplayer drags robots together
     bool help = false;
 

@@ -6,17 +6,22 @@
 #include "economy/Bank.h"
 #include "engine/AssetLibrary.h"
 #include "engine/AudioOutput.h"
+#include "engine/LoadLimits.h"
 #include "engine/Platform.h"
 #include "engine/Random.h"
 #include "engine/SceneLoader.h"
+#include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/native/JsonLinesAnalyticsClient.h"
 #include "engine/native/SqlitePreferenceStore.h"
 #include "production/ProductionHooks.h"
 #include "sim/BalanceRecorder.h"
+#include "sim/SceneCopies.h"
 #include "ui/UITypes.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace {
 // Puts the platform services back however the run ends.
@@ -35,6 +40,33 @@ struct PlatformScope {
         ProductionHooks::Reset();
     }
 };
+
+// The scene with its plant copied. Whatever is wrong with the file (unreadable, too large, not
+// JSON, nested too deep) is left to the loader, which reads it again and says so in its own words.
+void LoadCopies(engine::World& world, engine::AssetLibrary& assets, const std::filesystem::path& file,
+                int copies) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text;
+    if (in)
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    struct TooDeep {};
+    const auto limitDepth = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > engine::LoadLimits::kMaxJsonDepth)
+            throw TooDeep{};
+        return true;
+    };
+    nlohmann::json scene;
+    try {
+        if (!in || text.size() > engine::LoadLimits::kMaxFileBytes)
+            throw TooDeep{};
+        scene = nlohmann::json::parse(text, limitDepth);
+    } catch (...) {
+        engine::SceneLoader::LoadFile(world, assets, file);
+        return;
+    }
+    engine::SceneLoader::LoadText(world, assets, SceneCopies::Make(scene, copies).dump(), file.string(),
+                                  file.parent_path());
+}
 } // namespace
 
 Simulation::Outcome Simulation::Run(const Settings& settings) {
@@ -58,8 +90,17 @@ Simulation::Outcome Simulation::Run(const Settings& settings) {
     {
         engine::AssetLibrary assets;
         engine::World world;
-        engine::SceneLoader::LoadFile(world, assets, settings.scene);
-        Autoplayer player(world, settings.play);
+        if (settings.copies == 1)
+            engine::SceneLoader::LoadFile(world, assets, settings.scene);
+        else
+            LoadCopies(world, assets, settings.scene, settings.copies);
+        Autoplayer::Settings play = settings.play;
+        // The player keeps to the first plant: the copies' builds and upgrades lie off its map.
+        if (settings.copies > 1)
+            play.plays = [](const engine::Component& c) {
+                return SceneCopies::CopyOf(c.sceneObject().path()) == 1;
+            };
+        Autoplayer player(world, play);
         BalanceRecorder recorder(world, outcome.report);
 
         const double frame = 1.0 / settings.fps;

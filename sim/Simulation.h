@@ -17,6 +17,8 @@ public:
         double minutes = 10;
         int fps = 30;
         std::uint32_t seed = 1;
+        // The scene's plant laid out this many times (SceneCopies); 1 plays the scene as it is.
+        int copies = 1;
         Autoplayer::Settings play;
         // Told the fraction of game time done, about every game second.
         std::function<void(double)> progress;
