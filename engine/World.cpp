@@ -368,9 +368,13 @@ void World::NoteLeft(Component& c) {
             std::erase_if(search.found, [&c](const auto& entry) { return entry.first == &c; });
 }
 
-void World::ForgetComponent(Component& c) {
+void World::Unlist(Component& c) {
     if (components_.Remove(c))
         NoteLeft(c);
+}
+
+void World::ForgetComponent(Component& c) {
+    Unlist(c);
     if (c.started_)
         updaters_.Remove(c);
     if (c.startQueued_) {
@@ -475,8 +479,7 @@ void World::ConstructionScope::Discard() {
         // A Reset or a codec may have started a routine on it.
         for (auto& c : o->components_) {
             world_.routines_.StopAllOf(*c);
-            if (world_.components_.Remove(*c))
-                world_.NoteLeft(*c);
+            world_.Unlist(*c);
         }
         // A child of an object freed with it leaves with its parent.
         if (Transform* parent = o->transform_->parent(); parent && !parent->sceneObject().freed_)

@@ -210,6 +210,8 @@ private:
     };
     void NoteJoined(Component& c);
     void NoteLeft(Component& c);
+    // Takes a component off the component list and out of the type searches.
+    void Unlist(Component& c);
     static std::size_t NewTypeSearchSlot();
     template <class T> static std::size_t TypeSearchSlot() {
         static const std::size_t slot = NewTypeSearchSlot();
