@@ -140,9 +140,27 @@ struct SavedPair {
     float value;
 };
 
+// The pair of a number below 2^64, and the power of ten its leading digits stand for (1 when the pair
+// keeps every digit): the number is exact in its pair when it is a multiple of `scale`.
+SavedPair SavedPairOfSmall(std::uint64_t small, std::uint64_t& scale) {
+    const int length = DigitCount(small);
+    if (length <= 3) {
+        scale = 1;
+        return {NumberOrder::Singles, static_cast<float>(small)};
+    }
+    const int count = (length - 1) % 3 + 2;
+    scale = kSmallPowersOfTen[static_cast<std::size_t>(length - count)];
+    return {static_cast<NumberOrder>((length - 1) / 3), static_cast<float>(small / scale) / 10.0f};
+}
+
 // Negative numbers take the pair of their magnitude with a negative value, which the rebuild after
 // reading turns back into the same leading digits.
 SavedPair SavedPairOf(const BigInteger& n) {
+    std::uint64_t small = 0;
+    if (FitsU64(n, small)) {
+        std::uint64_t scale = 1;
+        return SavedPairOfSmall(small, scale);
+    }
     const bool negative = n.sign() < 0;
     const BigInteger magnitudeCopy = negative ? BigInteger(-n) : BigInteger();
     const BigInteger& magnitude = negative ? magnitudeCopy : n;
@@ -515,15 +533,10 @@ bool BigNumber::SavedPairIsExact() const {
 BigNumber::WrittenPair BigNumber::PairToWrite() const {
     std::uint64_t small = 0;
     if (!pairHeld_ && FitsU64(V(*this), small)) {
-        // The pair SavedPairOf derives, and the number it rebuilds is the leading digits followed by
-        // zeros: exact when the digits after them are all zeros.
-        const int length = DigitCount(small);
-        if (length <= 3)
-            return {static_cast<float>(small), NumberOrder::Singles, true};
-        const int count = (length - 1) % 3 + 2;
-        const std::uint64_t scale = kSmallPowersOfTen[static_cast<std::size_t>(length - count)];
-        return {static_cast<float>(small / scale) / 10.0f, static_cast<NumberOrder>((length - 1) / 3),
-                small % scale == 0};
+        // The number the derived pair rebuilds is its leading digits followed by zeros.
+        std::uint64_t scale = 1;
+        const SavedPair derived = SavedPairOfSmall(small, scale);
+        return {derived.value, derived.order, small % scale == 0};
     }
     WrittenPair pair{value.held_, order.held_, false};
     if (!pairHeld_) {
