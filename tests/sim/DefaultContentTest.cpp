@@ -3,46 +3,27 @@
 #include "core/LoaderState.h"
 #include "core/WorkshopState.h"
 #include "economy/Bank.h"
-#include "engine/AssetLibrary.h"
-#include "engine/MemoryPreferenceStore.h"
-#include "engine/Platform.h"
-#include "engine/Random.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
 #include "production/Loader.h"
 #include "production/LoaderInfo.h"
-#include "production/ProductionHooks.h"
 #include "production/Workshop.h"
 #include "production/WorkshopInfo.h"
+#include "tests/support/GameWorldFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 namespace {
 
 using Kelvane::Tools::BigNumber;
 
-class DefaultContentTest : public ::testing::Test {
+class DefaultContentTest : public GameWorldFixture {
 protected:
     void SetUp() override {
-        engine::Platform::SetPreferences(&store);
-        engine::Random::Seed(1);
-        Bank::ResetInstance();
-        ProductionHooks::Reset();
-        world.emplace();
+        GameWorldFixture::SetUp();
         engine::SceneLoader::LoadFile(*world, assets, IDLE_ASSETS "/main_scene.json");
         world->Step(1.0f / 30.0f);
     }
-    void TearDown() override {
-        world.reset();
-        Bank::ResetInstance();
-        engine::Platform::SetPreferences(nullptr);
-    }
-
-    engine::MemoryPreferenceStore store;
-    engine::AssetLibrary assets;
-    std::optional<engine::World> world;
 };
 
 TEST_F(DefaultContentTest, TheStartingCryptoPaysThePrototypeAndNothingElseWithinReach) {

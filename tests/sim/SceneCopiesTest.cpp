@@ -6,31 +6,25 @@
 #include "core/GameManager.h"
 #include "core/LoadersRegister.h"
 #include "core/WorkshopsRegister.h"
-#include "economy/Bank.h"
-#include "engine/AssetLibrary.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/Log.h"
-#include "engine/MemoryPreferenceStore.h"
-#include "engine/Platform.h"
-#include "engine/Random.h"
 #include "engine/SceneLoader.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "production/CargoZone.h"
 #include "production/Loader.h"
 #include "production/LoaderInfo.h"
-#include "production/ProductionHooks.h"
 #include "production/Workshop.h"
 #include "production/WorkshopInfo.h"
 #include "robots/RobotsRegister.h"
 #include "robots/RubbishMap.h"
+#include "tests/support/GameWorldFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
-#include <optional>
 #include <set>
 
 namespace {
@@ -46,26 +40,7 @@ int CopyOf(const engine::Component& c) {
     return SceneCopies::CopyOf(c.sceneObject().path());
 }
 
-class SceneCopiesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        engine::Platform::SetPreferences(&store);
-        engine::Random::Seed(1);
-        Bank::ResetInstance();
-        ProductionHooks::Reset();
-        world.emplace();
-    }
-    void TearDown() override {
-        world.reset();
-        Bank::ResetInstance();
-        ProductionHooks::Reset();
-        engine::Platform::SetPreferences(nullptr);
-    }
-
-    engine::MemoryPreferenceStore store;
-    engine::AssetLibrary assets;
-    std::optional<engine::World> world;
-};
+using SceneCopiesTest = GameWorldFixture;
 
 TEST_F(SceneCopiesTest, ThreeCopiesLoadAndPlayEachWithItsOwnObjectsKeysAndGround) {
     engine::CapturingLogSink log;
