@@ -13,6 +13,11 @@ void GameManager::Awake() {
         throw std::logic_error("You cannot create two or more game managers");
     // Loaded before the manager becomes visible, so that nobody finds a manager without its records.
     gameStorage = std::make_unique<GameStorage>(engine::Platform::preferences());
+    offlineCredit = std::make_unique<OfflineCredit>(engine::Platform::preferences());
+    gameStorage->SetExtraWrites(
+        [credit = offlineCredit.get()](std::vector<std::pair<std::string, std::string>>& out) {
+            credit->AppendWrites(out);
+        });
     instance = this;
     // The world keeps its systems for its whole life; these fall silent once the manager is gone.
     const engine::Ref<GameManager> self(this);
@@ -32,7 +37,8 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::SaveChanges() {
-    if (gameStorage)
+    // A run over the time away writes once, at its end.
+    if (gameStorage && !(offlineCredit && offlineCredit->held()))
         gameStorage->SaveChanges();
 }
 

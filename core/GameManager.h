@@ -1,5 +1,6 @@
 #pragma once
 #include "core/GameStorage.h"
+#include "core/OfflineCredit.h"
 #include "core/RecordHandle.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -19,6 +20,8 @@ public:
     static inline engine::Event<> OnGameStartedEvent;
 
     std::unique_ptr<GameStorage> gameStorage;
+    // The moment of the save and the credit for time away, written with the records.
+    std::unique_ptr<OfflineCredit> offlineCredit;
 
     // A handle to one record of the live manager (RecordOf(&GameStorage::bankData)); empty when no
     // manager with records is live.

@@ -112,21 +112,26 @@ void GameStorage::Write(bool everything, bool onlyIfDifferent) {
         }
         changed_[i] = false;
     }
-    if (onlyIfDifferent && !differs && !unsaved_)
+    extras_.clear();
+    if (extraWrites_)
+        extraWrites_(extras_);
+    if (onlyIfDifferent && !differs && !unsaved_ && extras_ == lastExtras_)
         return;
     // The texts are made; until they are stored, the next save must write again even without a change.
     unsaved_ = true;
     lastSaveFailed_ = true;
-    if (pendingBackups_.empty()) {
+    if (pendingBackups_.empty() && extras_.empty()) {
         store_.SetStrings(batch_);
     } else {
         std::vector<std::pair<std::string, std::string>> pairs = pendingBackups_;
         pairs.insert(pairs.end(), batch_.begin(), batch_.end());
+        pairs.insert(pairs.end(), extras_.begin(), extras_.end());
         store_.SetStrings(pairs);
     }
     lastSaveFailed_ = false;
     unsaved_ = false;
     pendingBackups_.clear();
+    lastExtras_.swap(extras_);
 }
 
 void GameStorage::WriteLogged(bool everything, bool onlyIfDifferent) {

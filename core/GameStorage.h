@@ -8,6 +8,7 @@
 #include "core/WorkshopsData.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,13 @@ public:
     // as SaveChanges does.
     void SaveEverything();
 
+    // Preferences of other owners that belong with the records (the moment of the save, a credit not
+    // collected yet): asked for at every write and stored in the same atomic batch after the records,
+    // so that they always describe the records beside them. A write that may be skipped (a pause with
+    // nothing new) is made when these differ from the last ones written.
+    using ExtraWrites = std::function<void(std::vector<std::pair<std::string, std::string>>& out)>;
+    void SetExtraWrites(ExtraWrites extraWrites) { extraWrites_ = std::move(extraWrites); }
+
     // Whether something changed that the store does not hold yet.
     bool hasUnsavedChanges() const { return unsaved_; }
 
@@ -98,4 +106,7 @@ private:
     std::array<bool, 7> changed_{};
     bool unsaved_ = false;
     std::string scratch_;
+    ExtraWrites extraWrites_;
+    std::vector<std::pair<std::string, std::string>> extras_;
+    std::vector<std::pair<std::string, std::string>> lastExtras_;
 };

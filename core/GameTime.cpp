@@ -1,6 +1,7 @@
 #include "core/GameTime.h"
 
 #include "core/AnalyticsReporter.h"
+#include "core/OfflineCredit.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/PreferenceStore.h"
@@ -21,7 +22,8 @@ void GameTime::Awake() {
 }
 
 void GameTime::Update() {
-    if (isPaused_)
+    // A run over the time away is not play.
+    if (isPaused_ || OfflineCredit::IsHeld())
         return;
     // Real seconds: slowing or stopping the game's clock must not stop the play-time count.
     timer_ += time().unscaledDeltaTime;

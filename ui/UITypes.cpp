@@ -7,16 +7,18 @@
 #include "ui/ButtonUpgrade.h"
 #include "ui/IncomePopAnimation.h"
 #include "ui/IncomeWidget.h"
+#include "ui/OfflineProgress.h"
 #include "ui/SFX.h"
 #include "ui/UI.h"
+#include "ui/UIButtonSaveTransfer.h"
 #include "ui/UICurrencyCounters.h"
 #include "ui/UIMenuButtons.h"
 #include "ui/UIPopupBuild.h"
 #include "ui/UIPopupManagers.h"
-#include "ui/UIButtonSaveTransfer.h"
 #include "ui/UIPopupSettings.h"
 #include "ui/UIPopupShop.h"
 #include "ui/UIPopupUpgrades.h"
+#include "ui/UIPopupWelcomeBack.h"
 #include "ui/UIScreenGameplay.h"
 #include "ui/UIWidgetBuildPrice.h"
 #include "ui/UIWidgetBuildProgress.h"
@@ -46,6 +48,8 @@ void RegisterUITypes() {
     registry.RegisterComponent<UIPopupSettings>("UIPopupSettings");
     registry.RegisterComponent<UIButtonSaveTransfer>("UIButtonSaveTransfer");
     registry.RegisterComponent<UIPopupShop>("UIPopupShop");
+    registry.RegisterComponent<UIPopupWelcomeBack>("UIPopupWelcomeBack");
+    registry.RegisterComponent<OfflineProgress>("OfflineProgress");
     registry.RegisterComponent<UIWidgetButtonManagers>("UIWidgetButtonManagers");
     registry.RegisterComponent<UIWidgetButtonSettings>("UIWidgetButtonSettings");
     registry.RegisterComponent<UIWidgetButtonShop>("UIWidgetButtonShop");
