@@ -45,8 +45,15 @@ private:
     engine::StderrLogSink stderr_;
 };
 
+std::atomic<bool> pauseRequested{false};
+
 void RequestStop(int) {
     stopRequested = true;
+}
+
+// A terminal's suspend (Ctrl-Z) pauses the game as a phone's background does; it goes on when resumed.
+void RequestPause(int) {
+    pauseRequested = true;
 }
 
 // Draws the current frame as a phone screen would show it and writes it as SVG.
@@ -110,6 +117,12 @@ int main(int argc, char** argv) {
     // Nothing sounds natively; what would have played is logged beside the save.
     engine::AudioLog audio(options.save.parent_path() / "audio.log");
     engine::Platform::SetAudio(&audio);
+    // The device's clock: the save keeps the moment it was written, for the time the player is away.
+    engine::Platform::SetWallClock([] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    });
 
     RegisterGameTypes();
     int exitCode = 0;
@@ -133,8 +146,9 @@ int main(int argc, char** argv) {
 
         std::signal(SIGINT, RequestStop);
         std::signal(SIGTERM, RequestStop);
+        std::signal(SIGTSTP, RequestPause);
         const float frame = 1.0f / static_cast<float>(options.fps);
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         double nextStatus = options.statusEvery;
         try {
             while (!stopRequested) {
@@ -148,9 +162,23 @@ int main(int argc, char** argv) {
                               << "s crypto=" << Bank::instance().cryptoValue().ToString() << "\n";
                     nextStatus += options.statusEvery;
                 }
+                if (pauseRequested) {
+                    pauseRequested = false;
+                    world.SetApplicationPaused(true);
+                    std::raise(SIGSTOP);
+                    // Resumed: the next frame runs through the time away.
+                    world.SetApplicationPaused(false);
+                }
                 if (!options.seconds) {
-                    // Real time: hold each frame to its slot.
-                    const auto due = start + std::chrono::duration<double>(world.time().unscaledTime);
+                    // Real time: hold each frame to its slot. A run over the time away puts the game's
+                    // clock ahead of the slots; they start again from now.
+                    auto due = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                           std::chrono::duration<double>(world.time().unscaledTime));
+                    if (const auto now = std::chrono::steady_clock::now();
+                        due > now + std::chrono::seconds(1)) {
+                        start -= due - now;
+                        due = now;
+                    }
                     std::this_thread::sleep_until(due);
                 }
             }
@@ -174,5 +202,6 @@ int main(int argc, char** argv) {
     engine::Platform::SetPreferences(nullptr);
     engine::Platform::SetAnalytics(nullptr);
     engine::Platform::SetAudio(nullptr);
+    engine::Platform::SetWallClock({});
     return exitCode;
 }

@@ -11,7 +11,7 @@ namespace {
 // A client that fails must not break the level-up or tutorial step that reported.
 void Send(const std::string& name, const engine::AnalyticsParameters& parameters) {
     // What happens in a run over the time away was not done by the player.
-    if (OfflineCredit::IsHeld())
+    if (OfflineCredit::IsRunning())
         return;
     try {
         engine::Platform::analytics().SendEvent(name, parameters);

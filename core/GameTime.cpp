@@ -23,7 +23,7 @@ void GameTime::Awake() {
 
 void GameTime::Update() {
     // A run over the time away is not play.
-    if (isPaused_ || OfflineCredit::IsHeld())
+    if (isPaused_ || OfflineCredit::IsRunning())
         return;
     // Real seconds: slowing or stopping the game's clock must not stop the play-time count.
     timer_ += time().unscaledDeltaTime;

@@ -79,9 +79,9 @@ BigNumber OfflineCredit::TakePending() {
     return taken;
 }
 
-bool OfflineCredit::IsHeld() {
+bool OfflineCredit::IsRunning() {
     const GameManager* manager = GameManager::instance.get();
-    return manager && manager->offlineCredit && manager->offlineCredit->held();
+    return manager && manager->offlineCredit && manager->offlineCredit->running();
 }
 
 void OfflineCredit::AppendWrites(std::vector<std::pair<std::string, std::string>>& out) {

@@ -42,11 +42,15 @@ public:
     // The whole pending credit, which is 0 from then on.
     Kelvane::Tools::BigNumber TakePending();
 
-    // While held, the game manager writes nothing (a run over the time away, whose end is saved at once).
+    // While held, the game manager writes nothing: from the moment a run over the time away is due to
+    // its end, which is saved at once.
     bool held() const { return held_; }
     void SetHeld(bool held) { held_ = held; }
-    // Whether the live game manager's credit is held (false without one).
-    static bool IsHeld();
+    // While the run goes on: what happens in it is not play (play time, analytics).
+    bool running() const { return running_; }
+    void SetRunning(bool running) { running_ = running; }
+    // Whether the live game manager's credit is being run (false without one).
+    static bool IsRunning();
 
     // The pairs for the next write: the clock now and the pending credit (once there is one).
     void AppendWrites(std::vector<std::pair<std::string, std::string>>& out);
@@ -58,4 +62,5 @@ private:
     // Whether the store holds a credit of ours, so that a collected one is written back as 0.
     bool writesPending_ = false;
     bool held_ = false;
+    bool running_ = false;
 };

@@ -114,9 +114,11 @@ struct RunScope {
     OfflineCredit& credit;
     RunScope(Bank& b, OfflineCredit& c, BigNumber& income) : bank(b), credit(c) {
         bank.SetIncomeSink(&income);
+        credit.SetRunning(true);
     }
     ~RunScope() {
         bank.SetIncomeSink(nullptr);
+        credit.SetRunning(false);
         credit.SetHeld(false);
     }
 };
@@ -133,8 +135,9 @@ void OfflineProgress::RunAway() {
     out.awaySeconds = away;
     out.creditedSeconds = std::min<double>(away, maxSeconds);
     const double step = stepSeconds;
+    // A hair over: 120 s of 1/30 s frames are 3600 frames, not the 3599 that float rounding would give.
     const auto frames =
-        static_cast<long long>(std::floor(std::min<double>(out.creditedSeconds, exactSeconds) / step));
+        static_cast<long long>(std::floor(std::min<double>(out.creditedSeconds, exactSeconds) / step + 1e-6));
     const long long stretch = std::min(frames, static_cast<long long>(std::llround(rateSeconds / step)));
     out.exactSeconds = static_cast<double>(frames) * step;
     BigNumber income(0);
@@ -206,7 +209,7 @@ bool OfflineProgress::HoldsTutorial() {
     if (!progress)
         return false;
     progress->EnsureDecided();
-    if (progress->due_ || OfflineCredit::IsHeld())
+    if (progress->due_ || OfflineCredit::IsRunning())
         return true;
     const UIPopupWelcomeBack* p = progress->popup.get();
     return p && p->isShown();

@@ -4,6 +4,7 @@
 #include "ui/OfflineProgress.h"
 #include "camera/CameraTypes.h"
 #include "core/GameManager.h"
+#include "core/GameTime.h"
 #include "core/OfflineCredit.h"
 #include "core/SaveTransfer.h"
 #include "economy/Bank.h"
@@ -16,6 +17,8 @@
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
 #include "engine/native/SqlitePreferenceStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "production/ProductionHooks.h"
 #include "sim/Simulation.h"
 #include "tutorial/TutorialPipeline.h"
@@ -27,7 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -53,6 +58,43 @@ const std::vector<engine::PreferenceWrite>& MidGame() {
     static const std::vector<engine::PreferenceWrite> save = PlayedSave(20);
     return save;
 }
+
+const std::vector<engine::PreferenceWrite>& InTutorial() {
+    static const std::vector<engine::PreferenceWrite> save = PlayedSave(1);
+    return save;
+}
+
+// Keeps a copy of the whole store after every write: each is a moment a kill may leave behind.
+class RecordingStore final : public engine::PreferenceStore {
+public:
+    engine::MemoryPreferenceStore inner;
+    std::vector<engine::MemoryPreferenceStore> states;
+
+    std::string GetString(const std::string& key) const override { return inner.GetString(key); }
+    int GetInt(const std::string& key) const override { return inner.GetInt(key); }
+    bool HasKey(const std::string& key) const override { return inner.HasKey(key); }
+    bool HoldsString(const std::string& key) const override { return inner.HoldsString(key); }
+    void SetString(const std::string& key, const std::string& value) override {
+        inner.SetString(key, value);
+        states.push_back(inner);
+    }
+    void SetInt(const std::string& key, int value) override {
+        inner.SetInt(key, value);
+        states.push_back(inner);
+    }
+    void DeleteKey(const std::string& key) override {
+        inner.DeleteKey(key);
+        states.push_back(inner);
+    }
+    void SetStrings(std::span<const std::pair<std::string, std::string>> pairs) override {
+        inner.SetStrings(pairs);
+        states.push_back(inner);
+    }
+    void SetBatch(std::span<const engine::PreferenceWrite> writes) override {
+        inner.SetBatch(writes);
+        states.push_back(inner);
+    }
+};
 
 double Ratio(const BigNumber& a, const BigNumber& b) {
     return BigNumber::DivideToDouble(a, b);
@@ -101,6 +143,23 @@ protected:
         assets.reset();
         Bank::ResetInstance();
         ProductionHooks::Reset();
+    }
+
+    // The amounts of the credits collected, from their analytics events.
+    std::vector<BigNumber> Collected() const {
+        std::vector<BigNumber> amounts;
+        for (const auto& e : analytics.events)
+            if (e.name == "offline_credit")
+                for (const auto& [key, value] : e.parameters)
+                    if (key == "amount")
+                        amounts.emplace_back(std::string_view(value));
+        return amounts;
+    }
+    std::map<std::string, std::string> RecordTexts() const {
+        std::map<std::string, std::string> texts;
+        for (const GameData* record : GameManager::instance->gameStorage->records())
+            texts[record->dataKey()] = engine::Platform::preferences().GetString(record->dataKey());
+        return texts;
     }
 
     OfflineProgress& progress() { return *OfflineProgress::instance.get(); }
@@ -153,6 +212,186 @@ TEST_F(OfflineProgressTest, TheCreditMatchesTheWorldsOwnFramesWithinOnePercentUp
         EXPECT_EQ(pending(), out.amount);
         EXPECT_TRUE(popup().isShown());
     }
+}
+
+TEST_F(OfflineProgressTest, TheCreditReachesTheBankOnceWhereverAKillFallsBetweenLaunchAndCollect) {
+    RecordingStore recording;
+    recording.inner.SetBatch(MidGame());
+    recording.inner.SetString(OfflineCredit::SavedAtKey, std::to_string(kSavedAt));
+    recording.states.push_back(recording.inner); // a kill before the first frame
+    engine::Platform::SetPreferences(&recording);
+    now = kSavedAt + 3600 * 1000;
+    Launch();
+    const BigNumber credit = progress().lastOutcome().amount;
+    ASSERT_GT(credit, BigNumber(0));
+    EXPECT_TRUE(analytics.events.empty()) << "the run over the time away reports nothing";
+    world->Step(kFrame);
+    const std::size_t beforeCollect = recording.states.size();
+    const BigNumber before = crypto();
+    popup().buttonCollect->onClick.Raise();
+    EXPECT_EQ(crypto() - before, credit);
+    EXPECT_FALSE(popup().isShown());
+    ASSERT_EQ(Collected(), std::vector<BigNumber>{credit});
+    EXPECT_EQ(analytics.events.back().parameters.front(),
+              (std::pair<std::string, std::string>{"seconds", "3600"}));
+    EXPECT_EQ(recording.inner.GetString(OfflineCredit::PendingKey), "0");
+    const std::vector<engine::MemoryPreferenceStore> kills = recording.states;
+    ASSERT_GT(kills.size(), beforeCollect);
+
+    for (std::size_t k = 0; k < kills.size(); ++k) {
+        SCOPED_TRACE("kill after write " + std::to_string(k));
+        store = kills[k];
+        engine::Platform::SetPreferences(&store);
+        analytics.events.clear();
+        Launch(); // the same moment: only what the kill left decides
+        if (popup().isShown())
+            popup().buttonClose->onClick.Raise();
+        const std::vector<BigNumber> again = Collected();
+        if (k >= beforeCollect)
+            EXPECT_TRUE(again.empty());
+        else
+            EXPECT_EQ(again, std::vector<BigNumber>{credit});
+        EXPECT_EQ(pending(), BigNumber(0));
+    }
+}
+
+TEST_F(OfflineProgressTest, AClockBehindTheSaveOrAnUnreadableMomentCreditsNothing) {
+    struct Case {
+        const char* name;
+        std::string savedAt;
+        std::int64_t now;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"clock set back", std::to_string(kSavedAt), kSavedAt - 3600 * 1000, "stands before the save"},
+        {"moment from the future", std::to_string(kSavedAt + 86400 * 1000LL), kSavedAt,
+         "stands before the save"},
+        {"garbage moment", "yesterday", kSavedAt, "SAVED_AT_MS ('yesterday') is not a moment"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = engine::MemoryPreferenceStore();
+        store.SetBatch(MidGame());
+        store.SetString(OfflineCredit::SavedAtKey, c.savedAt);
+        now = c.now;
+        engine::CapturingLogSink log;
+        Launch();
+        EXPECT_EQ(log.Count(c.logged), 0u); // Count is for whole lines; the line holds more
+        std::size_t lines = 0;
+        for (const std::string& m : log.Messages())
+            lines += m.find(c.logged) != std::string::npos;
+        EXPECT_EQ(lines, 1u);
+        EXPECT_FALSE(popup().isShown());
+        EXPECT_EQ(pending(), BigNumber(0));
+        EXPECT_EQ(progress().lastOutcome().creditedSeconds, 0);
+    }
+}
+
+TEST_F(OfflineProgressTest, AnUnreadableCreditIsReportedAndNotPaid) {
+    store.SetBatch(MidGame());
+    store.SetString(OfflineCredit::SavedAtKey, std::to_string(kSavedAt));
+    store.SetString(OfflineCredit::PendingKey, "lots");
+    engine::CapturingLogSink log;
+    Launch();
+    std::size_t lines = 0;
+    for (const std::string& m : log.Messages())
+        lines += m.find("OFFLINE_CREDIT ('lots') is not an amount of crypto") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+    EXPECT_FALSE(popup().isShown());
+    // Nothing new to credit: the unreadable text is left as it is.
+    GameManager::instance->gameStorage->SaveEverything();
+    EXPECT_EQ(store.GetString(OfflineCredit::PendingKey), "lots");
+}
+
+TEST_F(OfflineProgressTest, AShortAbsencePaysTheBankSilentlyAndTheRunTakesNoPlayTime) {
+    Keep(MidGame());
+    Launch(); // not away
+    const BigNumber notAway = crypto();
+    const float timer = world->FindObjectOfType<GameTime>()->timer();
+    store = engine::MemoryPreferenceStore();
+    Keep(MidGame());
+    now = kSavedAt + 30 * 1000;
+    Launch();
+    const BigNumber earned = progress().lastOutcome().amount;
+    ASSERT_GT(earned, BigNumber(0));
+    EXPECT_EQ(crypto(), notAway + earned);
+    EXPECT_FALSE(popup().isShown());
+    EXPECT_EQ(pending(), BigNumber(0));
+    EXPECT_FLOAT_EQ(world->FindObjectOfType<GameTime>()->timer(), timer);
+}
+
+TEST_F(OfflineProgressTest, TheRecordTextsAreTheSameWithTheMomentBesideThem) {
+    const auto play = [this] {
+        Launch();
+        for (int i = 0; i < 90; ++i)
+            world->Step(kFrame);
+        world->SetApplicationPaused(true);
+        return RecordTexts();
+    };
+    engine::Platform::SetWallClock({});
+    Keep(MidGame(), false);
+    const auto without = play();
+    EXPECT_FALSE(store.HasKey(OfflineCredit::SavedAtKey));
+
+    store = engine::MemoryPreferenceStore();
+    Keep(MidGame());
+    engine::Platform::SetWallClock([this] { return now; });
+    const auto with = play();
+    EXPECT_EQ(with, without);
+    EXPECT_EQ(store.GetString(OfflineCredit::SavedAtKey), std::to_string(kSavedAt));
+    EXPECT_FALSE(store.HasKey(OfflineCredit::PendingKey));
+}
+
+TEST_F(OfflineProgressTest, ComingBackFromAPauseRunsThroughTheTimeAway) {
+    Keep(MidGame());
+    Launch();
+    world->Step(kFrame);
+    world->SetApplicationPaused(true);
+    EXPECT_EQ(store.GetString(OfflineCredit::SavedAtKey), std::to_string(kSavedAt));
+    now += 600 * 1000;
+    world->SetApplicationPaused(false);
+    EXPECT_FALSE(popup().isShown()); // at the end of the next frame
+    world->Step(kFrame);
+    EXPECT_DOUBLE_EQ(progress().lastOutcome().creditedSeconds, 600);
+    EXPECT_TRUE(popup().isShown());
+    EXPECT_EQ(pending(), progress().lastOutcome().amount);
+    EXPECT_EQ(store.GetString(OfflineCredit::PendingKey), pending().ToString(BigNumber::FORMAT_FULL));
+    EXPECT_EQ(popup().textTime->text, "Away for 10 min");
+}
+
+TEST_F(OfflineProgressTest, InsideTheTutorialThePopupComesFirstAndTheStepWaitsForIt) {
+    Keep(InTutorial());
+    Launch(); // not away
+    TutorialPipeline* pipeline = world->FindObjectOfType<TutorialPipeline>();
+    ASSERT_NE(pipeline, nullptr);
+    const int step = pipeline->stepIndex();
+    for (int i = 0; i < 300 && !pipeline->stepStarted(); ++i)
+        world->Step(kFrame);
+    ASSERT_TRUE(pipeline->stepStarted()) << "the step of the save shows without time away";
+
+    store = engine::MemoryPreferenceStore();
+    Keep(InTutorial());
+    now = kSavedAt + 2 * 3600 * 1000;
+    Launch();
+    pipeline = world->FindObjectOfType<TutorialPipeline>();
+    ASSERT_TRUE(popup().isShown());
+    EXPECT_EQ(pipeline->stepIndex(), step);
+    for (int i = 0; i < 300; ++i)
+        world->Step(kFrame);
+    EXPECT_FALSE(pipeline->stepStarted());
+    popup().buttonCollect->onClick.Raise();
+    for (int i = 0; i < 300 && !pipeline->stepStarted(); ++i)
+        world->Step(kFrame);
+    EXPECT_TRUE(pipeline->stepStarted());
+    EXPECT_EQ(pipeline->stepIndex(), step);
+}
+
+TEST(WelcomeBackTimeTest, WholeMinutesAndHours) {
+    EXPECT_EQ(UIPopupWelcomeBack::FormatTime(59), "0 min");
+    EXPECT_EQ(UIPopupWelcomeBack::FormatTime(61), "1 min");
+    EXPECT_EQ(UIPopupWelcomeBack::FormatTime(3599), "59 min");
+    EXPECT_EQ(UIPopupWelcomeBack::FormatTime(7200), "2 h 0 min");
+    EXPECT_EQ(UIPopupWelcomeBack::FormatTime(3600 + 25 * 60 + 30), "1 h 25 min");
 }
 
 } // namespace
