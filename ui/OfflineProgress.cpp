@@ -179,7 +179,7 @@ void OfflineProgress::ShowWaiting() {
     if (!c || !(c->pending() > 0))
         return;
     if (UIPopupWelcomeBack* p = popup.get())
-        p->ShowCredit(waitingSeconds_, c->pending().ToString(BigNumber::FORMAT_XXX_XC));
+        p->ShowCredit(waitingSeconds_, c->pending().ToString(BigNumber::FORMAT_XXX_X_C));
 }
 
 void OfflineProgress::Collect() {
