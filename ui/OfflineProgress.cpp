@@ -112,14 +112,20 @@ namespace {
 struct RunScope {
     Bank& bank;
     OfflineCredit& credit;
+    // The run's diagnostic lines tell of nothing the player did, and a page console that takes
+    // thousands of them would cost more than the run itself.
+    engine::LogLevel logLevel = engine::GetLogLevel();
     RunScope(Bank& b, OfflineCredit& c, BigNumber& income) : bank(b), credit(c) {
         bank.SetIncomeSink(&income);
         credit.SetRunning(true);
+        if (logLevel < engine::LogLevel::Warning)
+            engine::SetLogLevel(engine::LogLevel::Warning);
     }
     ~RunScope() {
         bank.SetIncomeSink(nullptr);
         credit.SetRunning(false);
         credit.SetHeld(false);
+        engine::SetLogLevel(logLevel);
     }
 };
 } // namespace
@@ -135,9 +141,10 @@ void OfflineProgress::RunAway() {
     out.awaySeconds = away;
     out.creditedSeconds = std::min<double>(away, maxSeconds);
     const double step = stepSeconds;
-    // A hair over: 120 s of 1/30 s frames are 3600 frames, not the 3599 that float rounding would give.
+    // A thousandth of a frame over: 120 s of 1/30 s frames are 3600 frames, not the 3599 that the
+    // float step's rounding gives.
     const auto frames =
-        static_cast<long long>(std::floor(std::min<double>(out.creditedSeconds, exactSeconds) / step + 1e-6));
+        static_cast<long long>(std::floor(std::min<double>(out.creditedSeconds, exactSeconds) / step + 1e-3));
     const long long stretch = std::min(frames, static_cast<long long>(std::llround(rateSeconds / step)));
     out.exactSeconds = static_cast<double>(frames) * step;
     BigNumber income(0);
