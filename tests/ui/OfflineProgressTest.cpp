@@ -386,6 +386,26 @@ TEST_F(OfflineProgressTest, InsideTheTutorialThePopupComesFirstAndTheStepWaitsFo
     EXPECT_EQ(pipeline->stepIndex(), step);
 }
 
+TEST_F(OfflineProgressTest, AStepUnderWayKeepsItsPlaceThroughTheRunOverTheTimeAway) {
+    // The step that waits for the first loader to unload, which the plant does on its own.
+    Keep(MidGame());
+    store.SetString("TUTORIAL_DATA", R"({"isDefault":false,"firstPartStep":8,"secondPartStep":0})");
+    Launch();
+    TutorialPipeline* pipeline = world->FindObjectOfType<TutorialPipeline>();
+    for (int i = 0; i < 300 && !pipeline->stepStarted(); ++i)
+        world->Step(kFrame);
+    ASSERT_TRUE(pipeline->stepStarted());
+    ASSERT_EQ(pipeline->stepIndex(), 8);
+    world->SetApplicationPaused(true);
+    now += 3600 * 1000;
+    world->SetApplicationPaused(false);
+    world->Step(kFrame);
+    ASSERT_TRUE(popup().isShown());
+    EXPECT_EQ(pipeline->stepIndex(), 8);
+    EXPECT_EQ(store.GetString("TUTORIAL_DATA"),
+              R"({"isDefault":false,"firstPartStep":8,"secondPartStep":0})");
+}
+
 TEST(WelcomeBackTimeTest, WholeMinutesAndHours) {
     EXPECT_EQ(UIPopupWelcomeBack::FormatTime(59), "0 min");
     EXPECT_EQ(UIPopupWelcomeBack::FormatTime(61), "1 min");
