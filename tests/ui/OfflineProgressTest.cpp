@@ -406,6 +406,24 @@ TEST_F(OfflineProgressTest, AStepUnderWayKeepsItsPlaceThroughTheRunOverTheTimeAw
               R"({"isDefault":false,"firstPartStep":8,"secondPartStep":0})");
 }
 
+TEST_F(OfflineProgressTest, AnImportedSaveDoesNotTakeTheCreditOfThePlantItReplaces) {
+    Keep(MidGame());
+    const std::string exported = SaveTransfer::Export(store);
+    now = kSavedAt + 3600 * 1000;
+    Launch();
+    ASSERT_GT(pending(), BigNumber(0));
+    const std::string refusal = SaveTransfer::Import(
+        exported, store,
+        [this] {
+            world->SetApplicationPaused(true);
+            Quit();
+        },
+        [this] { Launch(); });
+    ASSERT_EQ(refusal, "");
+    EXPECT_EQ(pending(), BigNumber(0));
+    EXPECT_FALSE(popup().isShown());
+}
+
 TEST(WelcomeBackTimeTest, WholeMinutesAndHours) {
     EXPECT_EQ(UIPopupWelcomeBack::FormatTime(59), "0 min");
     EXPECT_EQ(UIPopupWelcomeBack::FormatTime(61), "1 min");
