@@ -25,7 +25,8 @@ std::string UIPopupWelcomeBack::FormatTime(double seconds) {
 
 void UIPopupWelcomeBack::ShowCredit(double seconds, const std::string& amount) {
     if (engine::Text* text = textTime.get())
-        text->text = "Away for " + FormatTime(seconds);
+        // A credit left from an earlier launch (the game was closed before collecting) has no time here.
+        text->text = seconds > 0 ? "Away for " + FormatTime(seconds) : "While you were away";
     if (engine::Text* text = textAmount.get())
         text->text = "+" + amount;
     Show();
