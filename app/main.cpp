@@ -151,13 +151,17 @@ int main(int argc, char** argv) {
         auto start = std::chrono::steady_clock::now();
         double nextStatus = options.statusEvery;
         try {
+            // The runner's own frames: a run over the time away steps the world further, but plays
+            // no part of the script and takes no part of --seconds.
+            double played = 0;
             while (!stopRequested) {
-                if (options.seconds && world.time().time + 1e-9 >= *options.seconds)
+                if (options.seconds && played + 1e-9 >= *options.seconds)
                     break;
                 // Events are due in the frame whose end reaches their time.
-                script.Feed(world.input().source(), world.time().unscaledTime + frame + 1e-9);
+                script.Feed(world.input().source(), played + frame + 1e-9);
                 world.Step(frame);
-                if (options.statusEvery > 0 && world.time().time + 1e-9 >= nextStatus) {
+                played += frame;
+                if (options.statusEvery > 0 && played + 1e-9 >= nextStatus) {
                     std::cout << "t=" << world.time().time
                               << "s crypto=" << Bank::instance().cryptoValue().ToString() << "\n";
                     nextStatus += options.statusEvery;
@@ -166,20 +170,17 @@ int main(int argc, char** argv) {
                     pauseRequested = false;
                     world.SetApplicationPaused(true);
                     std::raise(SIGSTOP);
-                    // Resumed: the next frame runs through the time away.
+                    // Resumed: the next frame runs through the time away, and the slots start from now.
                     world.SetApplicationPaused(false);
+                    start = std::chrono::steady_clock::now() -
+                            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(played));
                 }
                 if (!options.seconds) {
-                    // Real time: hold each frame to its slot. A run over the time away puts the game's
-                    // clock ahead of the slots; they start again from now.
-                    auto due = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                           std::chrono::duration<double>(world.time().unscaledTime));
-                    if (const auto now = std::chrono::steady_clock::now();
-                        due > now + std::chrono::seconds(1)) {
-                        start -= due - now;
-                        due = now;
-                    }
-                    std::this_thread::sleep_until(due);
+                    // Real time: hold each frame to its slot.
+                    std::this_thread::sleep_until(
+                        start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(played)));
                 }
             }
             if (!options.snapshot.empty() && !WriteSnapshot(world, options.snapshot))
