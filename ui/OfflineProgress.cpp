@@ -173,7 +173,11 @@ void OfflineProgress::RunAway() {
         } else {
             c->AddPending(income);
             waitingSeconds_ += out.creditedSeconds;
-            ShowWaiting();
+            // Without a popup to collect from, nothing would ever pay it.
+            if (popup.get())
+                ShowWaiting();
+            else
+                Collect();
         }
     }
     // The plant's new state, the moment and the credit land together.
