@@ -120,9 +120,9 @@ int RunSeeds(const SimulateOptions& o) {
     }
     SummaryPlot::WriteFile(summary, (o.report / "summary.svg").string());
     if (!o.quiet)
-        std::printf("%zu runs (seeds %s) of %.0f minutes on %d jobs in %.1f s; summary written to %s "
+        std::printf("%zu of %zu runs (seeds %s) of %.0f minutes on %d jobs in %.1f s; summary written to %s "
                     "(summary.csv, summary.svg), each run's report in seed-S\n",
-                    summary.seeds.size(), RangeText(range).c_str(), o.minutes, jobs, seconds,
+                    summary.seeds.size(), range.count(), RangeText(range).c_str(), o.minutes, jobs, seconds,
                     o.report.string().c_str());
     if (!missing.empty()) {
         std::cerr << "idlegame simulate: missing from the summary: seeds " << SeedSummary::SeedList(missing)
