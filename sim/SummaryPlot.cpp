@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 namespace {
-constexpr double kWidth = 1000, kLeft = 90, kRight = 30, kMoneyTop = 80, kMoneyHeight = 320;
+constexpr double kWidth = 1000, kLeft = 90, kRight = 30, kMoneyTop = 90, kMoneyHeight = 320;
 constexpr double kRowHeight = 20, kLabelSize = 11, kLabelGap = 8, kMarkGap = 6;
 const char* const kColour = "#1f6fd1";
 
@@ -68,6 +68,7 @@ struct BuildMark {
     double from, to, at;
     bool open; // some runs built it later than the plot shows, or never
     bool labelLeft;
+    bool halo;      // the label lies over the whisker
     double labelAt; // where the label's text is anchored (its end when on the left)
     LabelRows::Span span;
 };
@@ -76,18 +77,23 @@ std::vector<BuildMark> BuildMarks(const SeedSummary& s, const XAxis& x) {
     const double plotRight = kWidth - kRight;
     std::vector<BuildMark> marks;
     for (const SeedSummary::Build& b : s.builds) {
-        BuildMark m{&b, b.what, 0, 0, 0, !b.p90, false, 0, {}};
+        BuildMark m{&b, b.what, 0, 0, 0, !b.p90, false, false, 0, {}};
         if (b.runs < s.seeds.size())
             m.label += " (" + std::to_string(b.runs) + "/" + std::to_string(s.seeds.size()) + " runs)";
         m.from = b.p10 ? x.X(*b.p10) : plotRight;
         m.to = b.p90 ? x.X(*b.p90) : plotRight;
         m.at = b.median ? x.X(*b.median) : m.from;
         const double width = LabelRows::TextWidth(m.label.size(), kLabelSize);
-        // Beside the whisker, never across it: after its end where that leaves room, else before its start.
+        // Beside the whisker where there is room: after its end, else before its start; else (a long
+        // whisker open to the right) over it, right of the mark, on a white halo.
         const double right = std::max(m.to, m.at + 5);
-        m.labelLeft = right + kMarkGap + width > plotRight;
-        m.labelAt = m.labelLeft ? std::min(m.from, m.at - 5) - kMarkGap : right + kMarkGap;
-        const double labelFrom = m.labelLeft ? m.labelAt - width : m.labelAt;
+        const double left = std::min(m.from, m.at - 5);
+        double labelFrom = right + kMarkGap;
+        if (labelFrom + width > plotRight)
+            labelFrom = left - kMarkGap - width >= kLeft ? left - kMarkGap - width : m.at + kMarkGap;
+        m.labelLeft = labelFrom < m.at;
+        m.halo = labelFrom > m.at && labelFrom < right;
+        m.labelAt = m.labelLeft ? labelFrom + width : labelFrom;
         m.span = {std::min(m.from, labelFrom) - 4, std::max(m.to, labelFrom + width) + 4};
         marks.push_back(std::move(m));
     }
@@ -206,8 +212,9 @@ void SummaryPlot::Write(const SeedSummary& s, std::ostream& out) {
             << " L" << Num(m.at + 5) << ',' << Num(y + 4) << " Z\" fill=\""
             << (m.build->median ? kColour : "white") << "\" stroke=\"" << kColour << "\"/>\n";
         out << "<text x=\"" << Num(m.labelAt) << "\" y=\"" << Num(y + 4) << "\" font-size=\""
-            << Num(kLabelSize) << "\"" << (m.labelLeft ? " text-anchor=\"end\"" : "") << " fill=\"#222\">"
-            << Escape(m.label) << "</text>\n";
+            << Num(kLabelSize) << "\"" << (m.labelLeft ? " text-anchor=\"end\"" : "")
+            << (m.halo ? " stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\"" : "")
+            << " fill=\"#222\">" << Escape(m.label) << "</text>\n";
     }
     Frame(out, buildsTop, buildsHeight);
     out << "<text x=\"" << Num(kWidth / 2) << "\" y=\"" << Num(buildsTop + buildsHeight + 36)
