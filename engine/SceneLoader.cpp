@@ -209,6 +209,8 @@ public:
         }
         for (Staged& s : staged_)
             library.AddAsset(s.id, std::move(s.asset));
+        // What the loaded objects refer to outlives them, in whatever order world and library end.
+        library.ShareWith(ctx_.world());
         staged_.clear();
         index_.clear();
         ctx_.pendingAssets = nullptr;
