@@ -134,8 +134,7 @@ int main(int argc, char** argv) {
         // its player should know that nothing of the play is kept.
         if (!GameManager::instance.get())
             engine::LogWarning(options.scene.string() +
-                               ": the scene has no GameManager, so the game plays without "
-                               "reading or writing the save " +
+                               ": the scene has no GameManager, so nothing is loaded from or saved to " +
                                options.save.string());
 
         std::signal(SIGINT, RequestStop);

@@ -28,5 +28,5 @@ run("" --seconds 2 --save ${WORK}/sim/save.db)
 run("" --seconds 2 --save ${WORK}/fresh/save.db)
 
 file(WRITE ${WORK}/bare.json [[{"objects": [{"name": "Empty"}]}]])
-run("warning: ${WORK}/bare.json: the scene has no GameManager, so the game plays without reading or writing the save ${WORK}/bare/save.db\n"
+run("warning: ${WORK}/bare.json: the scene has no GameManager, so nothing is loaded from or saved to ${WORK}/bare/save.db\n"
     --seconds 1 --save ${WORK}/bare/save.db ${WORK}/bare.json)
