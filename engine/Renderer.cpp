@@ -1,5 +1,6 @@
 #include "engine/Renderer.h"
 
+#include "engine/Animator.h"
 #include "engine/World.h"
 
 #include "engine/Reflection.h"
@@ -24,11 +25,14 @@ void Renderer::Reflect(FieldList<Renderer>& f) {
         .Add("sprite", &Renderer::sprite)
         .Add("size", &Renderer::size)
         .Add("color", &Renderer::color)
-        .Add("label", &Renderer::label);
+        .Add("label", &Renderer::label)
+        .Add("art", &Renderer::art)
+        .Add("animator", &Renderer::animator);
 }
 
 void Renderer::OnEnable() {
     world().renderers_.Insert(*this);
+    enabledAt_ = world().time().time;
 }
 
 void Renderer::OnDisable() {
@@ -42,6 +46,14 @@ void Renderer::Reset() {
     size = {1.0f, 1.0f};
     color = {};
     label.clear();
+    art = {};
+    animator = {};
+}
+
+const Animator* Renderer::artAnimator() const {
+    if (const Animator* chosen = animator.get())
+        return chosen;
+    return GetComponentInParent<Animator>();
 }
 
 Material* Renderer::sharedMaterial() const {

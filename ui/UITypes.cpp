@@ -7,7 +7,9 @@
 #include "ui/ButtonUpgrade.h"
 #include "ui/IncomePopAnimation.h"
 #include "ui/IncomeWidget.h"
+#include "ui/Feedback.h"
 #include "ui/SFX.h"
+#include "ui/TimedEffect.h"
 #include "ui/UI.h"
 #include "ui/UICurrencyCounters.h"
 #include "ui/UIMenuButtons.h"
@@ -28,6 +30,8 @@ void RegisterUITypes() {
     registry.RegisterComponent<UIWidgetBuildPrice>("UIWidgetBuildPrice");
     registry.RegisterComponent<UIWidgetBuildProgress>("UIWidgetBuildProgress");
     registry.RegisterComponent<SFX>("SFX");
+    registry.RegisterComponent<Feedback>("Feedback");
+    registry.RegisterComponent<TimedEffect>("TimedEffect");
     registry.RegisterComponent<VolumeMusicUpdater>("VolumeMusicUpdater");
     registry.RegisterComponent<UI>("UI");
     registry.RegisterComponent<UIScreenGameplay>("UIScreenGameplay");

@@ -4,6 +4,7 @@
 #include "engine/Renderer.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
+#include "engine/draw/ArtPainter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -40,13 +41,12 @@ Rect ProjectedBounds(const std::array<glm::vec3, 4>& corners, const View& view) 
 
 } // namespace
 
-void DrawListBuilder::AddRenderer(const Renderer& r, const View& view, DrawPass pass, DrawList& out) {
-    const glm::vec3 screen = view.WorldToScreen(r.transform().position());
-    const glm::vec2 size = r.size * view.pixelsPerUnit();
+void DrawListBuilder::AddShape(const Renderer& r, glm::vec2 center, glm::vec2 size, DrawPass pass,
+                               DrawList& out) {
     DrawItem& item = out.Add();
     item.pass = pass;
     item.source = &r.sceneObject();
-    item.rect = {glm::vec2(screen) - size * 0.5f, size};
+    item.rect = {center - size * 0.5f, size};
     item.color = r.color;
     if (!r.sprite.empty()) {
         item.shape = DrawShape::Sprite;
@@ -54,13 +54,25 @@ void DrawListBuilder::AddRenderer(const Renderer& r, const View& view, DrawPass 
     } else {
         item.shape = r.shape == "circle" || r.shape == "ellipse" ? DrawShape::Ellipse : DrawShape::Rect;
     }
+}
+
+void DrawListBuilder::AddRenderer(const Renderer& r, const View& view, DrawPass pass, DrawList& out) {
+    const glm::vec2 screen(view.WorldToScreen(r.transform().position()));
+    const glm::vec2 size = r.size * view.pixelsPerUnit();
+    if (const VectorArt* art = r.art.get()) {
+        const ArtPainter::Clock clock{time_, time_ - r.enabledAt(),
+                                      art->needsAnimator() ? r.artAnimator() : nullptr};
+        ArtPainter::Paint(*art, screen, size, r.color, clock, pass, &r.sceneObject(), out);
+    } else {
+        AddShape(r, screen, size, pass, out);
+    }
     if (!r.label.empty()) {
         DrawItem& label = out.Add();
         label.shape = DrawShape::Text;
         label.pass = pass;
         label.source = &r.sceneObject();
-        label.rect = {glm::vec2(screen) - size * 0.5f, size};
-        label.color = LabelColor(r.color);
+        label.rect = {screen - size * 0.5f, size};
+        label.color = r.art ? Color{0.08f, 0.08f, 0.1f, 1.0f} : LabelColor(r.color);
         label.text = r.label;
         label.fontSize = kLabelPixels;
     }
@@ -121,6 +133,7 @@ void DrawListBuilder::Build(World& world, const View& view, DrawList& out) {
     out.screenSize = view.screenSize;
     out.background = view.background;
     afterLayers_ = &view.layersAfterInterface;
+    time_ = world.time().time;
 
     entries_.clear();
     after_.clear();

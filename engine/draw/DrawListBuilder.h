@@ -34,6 +34,7 @@ private:
         std::uint64_t order;
         const Renderer* renderer;
     };
+    void AddShape(const Renderer& renderer, glm::vec2 center, glm::vec2 size, DrawPass pass, DrawList& out);
     void AddRenderer(const Renderer& renderer, const View& view, DrawPass pass, DrawList& out);
     void AddCanvas(const Canvas& canvas, const View& view, bool afterInterface, DrawList& out);
     void AddGraphics(const SceneObject& object, const Canvas& canvas, const View& view, bool afterInterface,
@@ -41,6 +42,7 @@ private:
     std::vector<WorldEntry> entries_;
     std::vector<const Renderer*> after_;
     const std::vector<int>* afterLayers_ = nullptr;
+    double time_ = 0;
 };
 
 } // namespace engine

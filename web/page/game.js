@@ -64,8 +64,8 @@ function colour(r, g, b, a) {
 }
 function clamp01(v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 
-var SHAPE_RECT = 0, SHAPE_ELLIPSE = 1, SHAPE_SPRITE = 2, SHAPE_TEXT = 3;
-var HEADER = 8, PER_ITEM = 13;
+var SHAPE_RECT = 0, SHAPE_ELLIPSE = 1, SHAPE_SPRITE = 2, SHAPE_TEXT = 3, SHAPE_PATH = 4;
+var HEADER = 8, PER_ITEM = 22;
 
 function draw() {
   var buffer = Module._idle_draw_buffer();
@@ -78,6 +78,8 @@ function draw() {
   ctx.fillStyle = colour(f[at], f[at + 1], f[at + 2], 1);
   ctx.fillRect(0, 0, canvas.width, height);
   var text = Module._idle_draw_text();
+  var pointsAt = Module._idle_draw_points ? Module._idle_draw_points() : 0;
+  var points = pointsAt ? HEAPF32.subarray(pointsAt >> 2) : null;
   // The list's screen can lag the canvas by a frame after a resize; draw it at the canvas's scale.
   var sx = f[at + 4] > 0 ? canvas.width / f[at + 4] : 1, sy = f[at + 5] > 0 ? height / f[at + 5] : 1;
   at += HEADER;
@@ -88,15 +90,16 @@ function draw() {
     ctx.fillStyle = colour(f[at + 6], f[at + 7], f[at + 8], f[at + 9]);
     switch (f[at]) {
       case SHAPE_RECT:
-        ctx.fillRect(x, y, w, h);
+        IdlePaint.rect(ctx, f, at, x, y, w, h, sy);
         break;
       case SHAPE_ELLIPSE:
-        ctx.beginPath();
-        ctx.ellipse(x + w / 2, y + h / 2, w / 2, h / 2, 0, 0, 2 * Math.PI);
-        ctx.fill();
+        IdlePaint.ellipse(ctx, f, at, x, y, w, h, sy);
+        break;
+      case SHAPE_PATH:
+        IdlePaint.path(ctx, f, at, points, sx, sy, height);
         break;
       case SHAPE_SPRITE:
-        roundedRect(ctx, x, y, w, h, Math.min(w, h) * 0.2);
+        IdlePaint.roundedRect(ctx, x, y, w, h, Math.min(w, h) * 0.2);
         ctx.fill();
         ctx.lineWidth = 1.5 * sy;
         ctx.strokeStyle = "rgb(40,40,40)";
@@ -118,16 +121,6 @@ function draw() {
     }
   }
   return count > 0;
-}
-
-function roundedRect(ctx, x, y, w, h, r) {
-  ctx.beginPath();
-  ctx.moveTo(x + r, y);
-  ctx.arcTo(x + w, y, x + w, y + h, r);
-  ctx.arcTo(x + w, y + h, x, y + h, r);
-  ctx.arcTo(x, y + h, x, y, r);
-  ctx.arcTo(x, y, x + w, y, r);
-  ctx.closePath();
 }
 
 // ---- Frames
