@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/Component.h"
-#include "engine/ReflectFwd.h"
 #include "engine/Ref.h"
+#include "engine/ReflectFwd.h"
 
 #include <glm/vec2.hpp>
 

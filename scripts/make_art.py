@@ -139,14 +139,11 @@ def plate(kind, at, size, aspect):
     return parts
 
 
-# ---- Buildings: a shadow, a front wall, a roof of its kind's colour and shape, a machine that works
-# while the workshop's animator is in its Work state, and a burst when it first shows.
+# ---- Buildings: a shadow, a front wall, a roof of its kind's colour and shape, and a machine that
+# works while the workshop's animator is in its Work state.
 def building(colour, roof, product, aspect, work):
     wall, dark = shade(colour, 0.72), shade(colour, 0.5)
     parts = [
-        # A burst when the building appears (its build finished, or the game began).
-        ellipse([0, 0], [1.2, 1.3], [1, 0.95, 0.6, 0.9],
-                motion={"kind": "burst", "clock": "enabled", "period": 0.9, "scale": 0.3}),
         rect([0.04, -0.06], [0.98, 0.9], SHADOW, 0.08),
         rect([0, -0.22], [0.92, 0.46], wall, 0.04, INK, 0.03),
         rect([0.25, -0.3], [0.2, 0.28], dark, 0.02, INK, 0.02),
@@ -192,7 +189,7 @@ def building(colour, roof, product, aspect, work):
     for i, phase in enumerate([0.0, 0.5]):
         parts.append(ellipse([0.3 + 0.03 * i, 0.58], [0.1, 0.18], [0.92, 0.92, 0.95, 0.85],
                              motion={"kind": "slide", "clock": "state", "state": "Work", "period": 0.35,
-                                     "phase": phase, "offset": [0.05, 0.3]}))
+                                     "phase": phase, "offset": [0.05, 0.3], "showAtRest": False}))
     # A belt along the front that runs while working.
     parts.append(rect([0, -0.47], [0.9, 0.07], DARK, 0.02))
     for i in range(6):
@@ -442,10 +439,20 @@ def effect(kind):
                                [0.3, 0.9, 0.4], INK, 0.02,
                                motion=dict({"kind": "burst", "period": 1.0, "scale": 0.6}, **once))]}
     if kind == "build":
-        return {"parts": [ellipse([0, 0], [1, 1], [1, 0.9, 0.4, 0.85],
-                                  motion=dict({"kind": "burst", "period": 0.9, "scale": 0.2}, **once)),
-                          ellipse([0, 0], [0.8, 0.8], [1, 1, 1, 0.8],
-                                  motion=dict({"kind": "burst", "period": 0.5, "scale": 0.1}, **once))]}
+        parts = [ellipse([0, 0], [1, 1], [1, 0.9, 0.4, 0.85],
+                         motion=dict({"kind": "burst", "period": 0.9, "scale": 0.2}, **once)),
+                 ellipse([0, 0], [0.6, 0.6], [1, 1, 1, 0.8],
+                         motion=dict({"kind": "burst", "period": 0.5, "scale": 0.1}, **once))]
+        import math
+        for i in range(10):
+            a = i * math.pi / 5 + 0.3
+            r = 0.36 + 0.08 * (i % 2)
+            star = [[0, 0.05], [0.015, 0.015], [0.05, 0], [0.015, -0.015], [0, -0.05], [-0.015, -0.015],
+                    [-0.05, 0], [-0.015, 0.015]]
+            parts.append(poly([[round(x + r * math.cos(a), 3), round(y + r * math.sin(a), 3)] for x, y in star],
+                              [1, 0.85, 0.2] if i % 2 else [1, 1, 1],
+                              motion=dict({"kind": "burst", "period": 0.9, "scale": 0.3}, **once)))
+        return {"parts": parts}
     if kind == "release":
         return {"parts": [ellipse([0, 0], [1, 1], [0.5, 0.8, 1.0, 0.85],
                                   motion=dict({"kind": "burst", "period": 0.6, "scale": 0.2}, **once))]}

@@ -54,8 +54,10 @@ void Feedback::Start() {
         subscriptions_.push_back(loader->OnStateChangedEvent.SubscribeScoped(
             [this](Loader& l) { Ask(levelBoughtSound, levelBoughtEffect, l.transform().position()); }));
     for (StorageZone* storage : world().FindObjectsOfType<StorageZone>(true))
-        subscriptions_.push_back(storage->OnRobotActivatedEvent.SubscribeScoped(
-            [this](StorageZone&, Robot& r) { Ask(robotReleasedSound, robotReleasedEffect, r.transform().position()); }));
+        subscriptions_.push_back(
+            storage->OnRobotActivatedEvent.SubscribeScoped([this](StorageZone&, Robot& r) {
+                Ask(robotReleasedSound, robotReleasedEffect, r.transform().position());
+            }));
     subscriptions_.push_back(Robot::OnRobotsMergedEvent.SubscribeScoped([this](Robot& survivor, Robot&) {
         if (&survivor.world() != &world())
             return;
@@ -65,7 +67,8 @@ void Feedback::Start() {
     }));
     Bank& bank = Bank::instance();
     lastCrypto_ = bank.cryptoValue();
-    subscriptions_.push_back(bank.OnBankStateChangedEvent.SubscribeScoped([this](Bank&) { OnBankChanged(); }));
+    subscriptions_.push_back(
+        bank.OnBankStateChangedEvent.SubscribeScoped([this](Bank&) { OnBankChanged(); }));
 }
 
 void Feedback::Update() {

@@ -53,8 +53,8 @@ public:
     void OnDestroy() override;
 
 private:
-    void Ask(const engine::AssetRef<engine::AudioClip>& sound, const engine::TemplateRef& effect, glm::vec3 at,
-             const std::string& label = {});
+    void Ask(const engine::AssetRef<engine::AudioClip>& sound, const engine::TemplateRef& effect,
+             glm::vec3 at, const std::string& label = {});
     void OnBankChanged();
     bool TakeIncomeTurn();
 

@@ -45,17 +45,20 @@ struct Placement {
 } // namespace
 
 ArtPose ArtPainter::PoseOf(const ArtMotion& m, const Clock& clock) {
-    ArtPose pose;
+    ArtPose rest;
+    rest.visible = m.showAtRest;
     if (m.kindValue == ArtMotion::Kind::None)
-        return pose;
+        return {};
+    ArtPose pose;
     if (!m.param.empty()) {
         float value = 0;
         if (!clock.animator || !clock.animator->PeekParameter(m.param, value))
-            return pose;
-        const bool moving = m.values.empty() ? value != 0.0f
-                                             : std::find(m.values.begin(), m.values.end(), value) != m.values.end();
+            return rest;
+        const bool moving = m.values.empty()
+                                ? value != 0.0f
+                                : std::find(m.values.begin(), m.values.end(), value) != m.values.end();
         if (!moving)
-            return pose;
+            return rest;
     }
     double t = 0;
     switch (m.clockValue) {
@@ -69,7 +72,7 @@ ArtPose ArtPainter::PoseOf(const ArtMotion& m, const Clock& clock) {
         float at = 0;
         const std::string* state = clock.animator ? clock.animator->PeekState(at) : nullptr;
         if (!state || *state != m.state)
-            return pose;
+            return rest;
         t = at / m.period;
         break;
     }
@@ -77,7 +80,7 @@ ArtPose ArtPainter::PoseOf(const ArtMotion& m, const Clock& clock) {
     if (!m.speedParam.empty()) {
         float speed = 0;
         if (!clock.animator || !clock.animator->PeekParameter(m.speedParam, speed))
-            return pose;
+            return rest;
         t *= speed;
     }
     t += m.phase;
@@ -126,8 +129,13 @@ void ArtPainter::Paint(const VectorArt& art, glm::vec2 center, glm::vec2 size, c
         if (!pose.visible || pose.alpha <= 0.0f)
             continue;
         const float radians = pose.angle * (std::numbers::pi_v<float> / 180.0f);
-        const Placement place{center,          size,          part.motion.pivot * size, pose.offset * size,
-                              pose.scale,      std::cos(radians), std::sin(radians)};
+        const Placement place{center,
+                              size,
+                              part.motion.pivot * size,
+                              pose.offset * size,
+                              pose.scale,
+                              std::cos(radians),
+                              std::sin(radians)};
         const Color fill = Times(part.fill, part.tint ? tint : kWhite, pose.alpha);
         const bool turned = pose.angle != 0.0f;
 
@@ -152,8 +160,8 @@ void ArtPainter::Paint(const VectorArt& art, glm::vec2 center, glm::vec2 size, c
             item.shape = DrawShape::Path;
             item.firstPoint = out.pointsSize();
             item.pointCount = 4;
-            for (const glm::vec2 corner : {glm::vec2(-0.5f, -0.5f), glm::vec2(0.5f, -0.5f), glm::vec2(0.5f, 0.5f),
-                                           glm::vec2(-0.5f, 0.5f)})
+            for (const glm::vec2 corner : {glm::vec2(-0.5f, -0.5f), glm::vec2(0.5f, -0.5f),
+                                           glm::vec2(0.5f, 0.5f), glm::vec2(-0.5f, 0.5f)})
                 out.AddPoint(place(part.at + corner * part.size));
             item.rect = {partCenter - partSize * 0.5f, partSize};
             break;

@@ -26,7 +26,7 @@ struct DrawItem {
     Color color;
     std::string text; // the text of a Text item, the sprite id of a Sprite
     float fontSize = 0.0f;
-    const SceneObject* source = nullptr; // valid until the scene changes
+    const SceneObject* source = nullptr;  // valid until the scene changes
     Color stroke{0.0f, 0.0f, 0.0f, 0.0f}; // an outline, drawn when strokeWidth > 0
     float strokeWidth = 0.0f;             // pixels
     float radius = 0.0f;                  // a Rect's corner radius, pixels

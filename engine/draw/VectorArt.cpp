@@ -27,9 +27,9 @@ constexpr std::pair<const char*, ArtPart::Shape> kShapes[] = {{"rect", ArtPart::
                                                               {"line", ArtPart::Shape::Line},
                                                               {"text", ArtPart::Shape::Text}};
 constexpr std::pair<const char*, ArtMotion::Kind> kKinds[] = {
-    {"", ArtMotion::Kind::None},        {"bob", ArtMotion::Kind::Bob},     {"slide", ArtMotion::Kind::Slide},
-    {"press", ArtMotion::Kind::Press},  {"swing", ArtMotion::Kind::Swing}, {"spin", ArtMotion::Kind::Spin},
-    {"pulse", ArtMotion::Kind::Pulse},  {"burst", ArtMotion::Kind::Burst}, {"blink", ArtMotion::Kind::Blink}};
+    {"", ArtMotion::Kind::None},       {"bob", ArtMotion::Kind::Bob},     {"slide", ArtMotion::Kind::Slide},
+    {"press", ArtMotion::Kind::Press}, {"swing", ArtMotion::Kind::Swing}, {"spin", ArtMotion::Kind::Spin},
+    {"pulse", ArtMotion::Kind::Pulse}, {"burst", ArtMotion::Kind::Burst}, {"blink", ArtMotion::Kind::Blink}};
 constexpr std::pair<const char*, ArtMotion::Clock> kClocks[] = {{"time", ArtMotion::Clock::Time},
                                                                 {"enabled", ArtMotion::Clock::Enabled},
                                                                 {"state", ArtMotion::Clock::State}};
@@ -48,7 +48,8 @@ void ArtMotion::Reflect(FieldList<ArtMotion>& f) {
         .Add("state", &ArtMotion::state)
         .Add("param", &ArtMotion::param)
         .Add("values", &ArtMotion::values)
-        .Add("speedParam", &ArtMotion::speedParam);
+        .Add("speedParam", &ArtMotion::speedParam)
+        .Add("showAtRest", &ArtMotion::showAtRest);
 }
 
 void ArtPart::Reflect(FieldList<ArtPart>& f) {
@@ -84,15 +85,17 @@ void VectorArt::OnLoaded() {
                                         std::to_string(least) + " points, it has " +
                                         std::to_string(part.points.size()));
         if (!(part.strokeWidth >= 0) || !(part.radius >= 0) || !(part.fontSize > 0))
-            throw std::invalid_argument(where + ": strokeWidth and radius cannot be negative, fontSize must be "
-                                                "positive");
+            throw std::invalid_argument(where +
+                                        ": strokeWidth and radius cannot be negative, fontSize must be "
+                                        "positive");
         ArtMotion& m = part.motion;
         m.kindValue = Named(m.kind, kKinds, where + ".motion.kind", "motion");
         m.clockValue = Named(m.clock, kClocks, where + ".motion.clock", "clock");
         if (!(m.period > 0) || !std::isfinite(m.period))
             throw std::invalid_argument(where + ".motion.period: must be a positive number of seconds");
         if (m.clockValue == ArtMotion::Clock::State && m.state.empty())
-            throw std::invalid_argument(where + ".motion.state: a \"state\" clock needs the state it follows");
+            throw std::invalid_argument(where +
+                                        ".motion.state: a \"state\" clock needs the state it follows");
         needsAnimator_ = needsAnimator_ || !m.param.empty() || !m.speedParam.empty() ||
                          m.clockValue == ArtMotion::Clock::State;
     }

@@ -58,7 +58,7 @@ engine::Image& AddImage(SceneObject& o, glm::vec2 size, glm::vec2 at = {0, 0}) {
 
 std::string Describe(const DrawItem& item) {
     static const char* passes[] = {"world", "interface", "after"};
-    static const char* shapes[] = {"rect", "ellipse", "sprite", "text"};
+    static const char* shapes[] = {"rect", "ellipse", "sprite", "text", "path"};
     return std::string(passes[static_cast<int>(item.pass)]) + " " + shapes[static_cast<int>(item.shape)] +
            " " + (item.source ? item.source->name() : "?");
 }

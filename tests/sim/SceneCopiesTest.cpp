@@ -110,7 +110,8 @@ TEST_F(SceneCopiesTest, TextsAndTheMapsCornersStayAsTheyAreAndBadCountsAreRefuse
         roots[o["name"].get<std::string>()] = &o;
     // A label that reads like its zone's name is text, not a reference.
     const Json& children = (*roots.at("Source_c2"))["children"];
-    const auto label = std::find_if(children.begin(), children.end(), [](const Json& c) { return c["name"] == "Label"; });
+    const auto label =
+        std::find_if(children.begin(), children.end(), [](const Json& c) { return c["name"] == "Label"; });
     ASSERT_NE(label, children.end());
     EXPECT_EQ((*label)["components"][0]["fields"]["label"], "Source");
     // Markers only the camera uses are single; the loaders' points are the plant's.

@@ -1,6 +1,7 @@
 // The page's half of the browser build: draws the game's draw list on the canvas, turns touches,
 // the mouse and the wheel into the game's input, pauses the game with the tab, plays its sounds
-// and offers the save as text. The program (idlegame.js) does everything else.
+// and offers the save as text; paint.js and sound.js draw the shapes and play the clips. The
+// program (idlegame.js) does everything else.
 "use strict";
 
 var pageLoadedAt = performance.now();
@@ -238,44 +239,7 @@ function listenToVisibility() {
   update();
 }
 
-// ---- Sound: the game's clips carry no samples, so each plays as a short tone of its own pitch.
-var IdleAudio = {
-  context: null,
-  voices: new Map(),
-  play: function (id, clip, seconds, loop, volume) {
-    var ctx = this.context;
-    if (!ctx || ctx.state !== "running") return;
-    var pitch = 0;
-    for (var i = 0; i < clip.length; ++i) pitch = (pitch * 31 + clip.charCodeAt(i)) % 24;
-    var oscillator = ctx.createOscillator();
-    var gain = ctx.createGain();
-    oscillator.type = "triangle";
-    oscillator.frequency.value = 330 * Math.pow(2, pitch / 12);
-    var level = 0.08 * Math.max(0, Math.min(volume, 1));
-    var length = Math.min(seconds > 0 ? seconds : 0.15, 0.4);
-    gain.gain.setValueAtTime(level, ctx.currentTime);
-    if (!loop) gain.gain.exponentialRampToValueAtTime(0.0001, ctx.currentTime + length);
-    oscillator.connect(gain).connect(ctx.destination);
-    oscillator.start();
-    var voices = this.voices;
-    if (!loop) oscillator.stop(ctx.currentTime + length);
-    oscillator.onended = function () { voices.delete(id); };
-    voices.set(id, oscillator);
-  },
-  stop: function (id) {
-    var oscillator = this.voices.get(id);
-    if (oscillator) { oscillator.stop(); this.voices.delete(id); }
-  },
-};
-window.IdleAudio = IdleAudio;
-
-// Browsers let a page sound only after the player touched it.
-function unlockAudio() {
-  var AudioContext = window.AudioContext || window.webkitAudioContext;
-  if (!AudioContext) return;
-  if (!IdleAudio.context) IdleAudio.context = new AudioContext();
-  if (IdleAudio.context.state === "suspended") IdleAudio.context.resume();
-}
+// ---- Sound: sound.js plays the game's clips (IdleAudio, unlockAudio).
 
 // ---- The save as text: copy or download it, paste or load one back.
 (function saveDialog() {
