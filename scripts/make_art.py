@@ -115,14 +115,13 @@ def icon(kind):
                      [0.25, 0.3, 0.38], INK, 0.04),
                 ellipse([-0.09, -0.1], [0.1, 0.14], [0.6, 0.65, 0.75])]
     if kind == "gear":
-        teeth = []
         import math
-        for i in range(8):
-            a = i * math.pi / 4
-            teeth.append(rect([round(0.32 * math.cos(a), 3), round(0.32 * math.sin(a), 3)], [0.16, 0.16],
-                              [0.62, 0.66, 0.72]))
-        return teeth + [ellipse([0, 0], [0.6, 0.6], [0.62, 0.66, 0.72], INK, 0.05),
-                        ellipse([0, 0], [0.22, 0.22], WHITE, INK, 0.04)]
+        rim = []
+        for i in range(16):
+            a = i * math.pi / 8
+            r = 0.42 if i % 2 == 0 else 0.3
+            rim.append([round(r * math.cos(a), 3), round(r * math.sin(a), 3)])
+        return [poly(rim, [0.62, 0.66, 0.72], INK, 0.04), ellipse([0, 0], [0.2, 0.2], WHITE, INK, 0.04)]
     if kind == "atom":
         return [ellipse([0, 0], [0.86, 0.32], [0, 0, 0, 0], [0.3, 0.8, 0.45], 0.05),
                 ellipse([0, 0], [0.32, 0.86], [0, 0, 0, 0], [0.3, 0.8, 0.45], 0.05),
@@ -192,10 +191,10 @@ def building(colour, roof, product, aspect, work):
                                      "phase": phase, "offset": [0.05, 0.3], "showAtRest": False}))
     # A belt along the front that runs while working.
     parts.append(rect([0, -0.47], [0.9, 0.07], DARK, 0.02))
-    for i in range(6):
-        parts.append(rect([-0.4 + i * 0.15, -0.47], [0.03, 0.05], STEEL,
-                          motion={"kind": "slide", "clock": "state", "state": "Work", "period": 0.2,
-                                  "offset": [0.15, 0]}))
+    for i in range(4):
+        parts.append(rect([-0.38 + i * 0.22, -0.47], [0.03, 0.05], STEEL,
+                          motion={"kind": "slide", "clock": "state", "state": "Work", "period": 0.3,
+                                  "offset": [0.22, 0]}))
     parts += plate(product, [-0.34, 0.22], 0.36, aspect)
     return {"parts": parts}
 

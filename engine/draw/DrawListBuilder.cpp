@@ -59,6 +59,12 @@ void DrawListBuilder::AddShape(const Renderer& r, glm::vec2 center, glm::vec2 si
 void DrawListBuilder::AddRenderer(const Renderer& r, const View& view, DrawPass pass, DrawList& out) {
     const glm::vec2 screen(view.WorldToScreen(r.transform().position()));
     const glm::vec2 size = r.size * view.pixelsPerUnit();
+    // Off the screen by more than its own size (which leaves room for parts of a picture that move
+    // beyond its box and for its label), it adds nothing: the list costs what the player sees.
+    const glm::vec2 reach = glm::abs(size) + glm::vec2(kLabelPixels * 4.0f);
+    if (screen.x + reach.x < 0.0f || screen.y + reach.y < 0.0f || screen.x - reach.x > view.screenSize.x ||
+        screen.y - reach.y > view.screenSize.y)
+        return;
     if (const VectorArt* art = r.art.get()) {
         const ArtPainter::Clock clock{time_, time_ - r.enabledAt(),
                                       art->needsAnimator() ? r.artAnimator() : nullptr};

@@ -84,11 +84,16 @@ function draw() {
   // The list's screen can lag the canvas by a frame after a resize; draw it at the canvas's scale.
   var sx = f[at + 4] > 0 ? canvas.width / f[at + 4] : 1, sy = f[at + 5] > 0 ? height / f[at + 5] : 1;
   at += HEADER;
+  var fr = -1, fg = -1, fb = -1, fa = -1;
   for (var i = 0; i < count; ++i, at += PER_ITEM) {
     var w = Math.max(f[at + 4], 0) * sx, h = Math.max(f[at + 5], 0) * sy;
     // The game's screen has its origin at the bottom left; the canvas's at the top left.
     var x = f[at + 2] * sx, y = height - (f[at + 3] * sy + h);
-    ctx.fillStyle = colour(f[at + 6], f[at + 7], f[at + 8], f[at + 9]);
+    // Neighbouring parts often share a colour; a colour string costs more than the comparison.
+    if (f[at + 6] !== fr || f[at + 7] !== fg || f[at + 8] !== fb || f[at + 9] !== fa) {
+      fr = f[at + 6]; fg = f[at + 7]; fb = f[at + 8]; fa = f[at + 9];
+      ctx.fillStyle = colour(fr, fg, fb, fa);
+    }
     switch (f[at]) {
       case SHAPE_RECT:
         IdlePaint.rect(ctx, f, at, x, y, w, h, sy);

@@ -4,7 +4,7 @@
 // node figures.mjs [SECONDS] [SAVE.json]
 // SAVE.json, when given, is the store's records ({"strings": {...}, "ints": {...}}, as screens.mjs
 // reads them) that the game starts from: the plant after an hour of the simulator, for example.
-import { readdirSync, readFileSync, statSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 import { PHONE, buildDir, openGame, startBrowser } from "./harness.mjs";
@@ -34,9 +34,12 @@ console.log(`frames per second: ${(m.frames / (m.elapsed / 1000)).toFixed(1)} ov
 console.log(`logic per frame (step + draw list): mean ${ms(mean(m.stats.logic))}, 95th percentile ${ms(pct(m.stats.logic, 0.95))}`);
 console.log(`  of which the step ${ms(m.status.logicMs)}, the draw list ${ms(m.status.buildMs)} (latest frame)`);
 console.log(`drawing per frame (canvas): mean ${ms(mean(m.stats.draw))}, 95th percentile ${ms(pct(m.stats.draw, 0.95))}`);
+const both = m.stats.logic.map((x, i) => x + (m.stats.draw[i] || 0));
+console.log(`logic plus drawing per frame: mean ${ms(mean(both))}, 95th percentile ${ms(pct(both, 0.95))}`);
 console.log(`page start to first frame: ${firstFrame.toFixed(0)} ms`);
 let total = 0, totalGzip = 0;
-const audio = readdirSync(join(buildDir, "audio")).filter((n) => n.endsWith(".wav")).map((n) => join("audio", n));
+const audioDir = join(buildDir, "audio");
+const audio = (existsSync(audioDir) ? readdirSync(audioDir) : []).filter((n) => n.endsWith(".wav")).map((n) => join("audio", n));
 for (const name of [...readdirSync(buildDir).filter((n) => /\.(html|js|css|wasm|data)$/.test(n)), ...audio].sort()) {
   const bytes = statSync(join(buildDir, name)).size, gz = gzipSync(readFileSync(join(buildDir, name))).length;
   total += bytes; totalGzip += gz;
