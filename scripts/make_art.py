@@ -458,6 +458,28 @@ def effect(kind):
     raise KeyError(kind)
 
 
+def crypto():
+    """The crypto coin: a gold disc with a rim and a circuit mark."""
+    return {"parts": [ellipse([0.03, -0.04], [0.9, 0.9], [0.55, 0.38, 0.05]),
+                      ellipse([0, 0], [0.9, 0.9], [1.0, 0.8, 0.2], INK, 0.05),
+                      ellipse([0, 0], [0.66, 0.66], [0.98, 0.68, 0.12]),
+                      line([[0.16, 0.16], [-0.04, 0.2], [-0.18, 0.06], [-0.18, -0.06], [-0.04, -0.2], [0.16, -0.16]],
+                           [1.0, 0.95, 0.7], 0.08),
+                      line([[0.02, 0.3], [0.02, -0.3]], [1.0, 0.95, 0.7], 0.06)]}
+
+
+def silicon():
+    """Silicon: a blue chip with pins on its sides."""
+    parts = [rect([0, 0], [0.62, 0.62], [0.25, 0.55, 0.85], 0.08, INK, 0.05),
+             rect([0, 0], [0.34, 0.34], [0.6, 0.85, 1.0], 0.04)]
+    for i in range(3):
+        d = -0.2 + i * 0.2
+        for at, size in [([d, 0.4], [0.07, 0.16]), ([d, -0.4], [0.07, 0.16]), ([0.4, d], [0.16, 0.07]),
+                         ([-0.4, d], [0.16, 0.07])]:
+            parts.insert(0, rect(at, size, [0.8, 0.82, 0.86], 0.01, INK, 0.02))
+    return {"parts": parts}
+
+
 def write(name, arts):
     os.makedirs(ROOT, exist_ok=True)
     path = os.path.join(ROOT, name + ".json")
@@ -475,5 +497,6 @@ write("movers", dict({"ArtHauler": hauler(), "ArtCrate": crate(), "ArtParcel": p
 write("ground", {"ArtRubbish": rubbish(False), "ArtRubbishBig": rubbish(True), "ArtParking": parking(),
                  "ArtZoneIn": zone("in"), "ArtZoneOut": zone("out"), "ArtSource": zone("source"),
                  "ArtPathTile": path_tile(), "ArtYard": yard(), "ArtGround": ground()})
+write("interface", {"ArtCrypto": crypto(), "ArtSilicon": silicon()})
 write("effects", {"ArtMergeBurst": effect("merge"), "ArtLevelUp": effect("levelup"),
                   "ArtBuildDone": effect("build"), "ArtRelease": effect("release")})

@@ -5,6 +5,7 @@
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/draw/ArtPainter.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -21,6 +22,20 @@ constexpr float kLabelPixels = 24.0f;
 
 bool OnLayer(const std::vector<int>& layers, int layer) {
     return std::find(layers.begin(), layers.end(), layer) != layers.end();
+}
+
+// A button held down is drawn darker, one that cannot be used greyed and faded.
+Color ControlColor(const SceneObject& object, const Color& color, const EventSystem& events) {
+    const Button* button = object.GetComponent<Button>();
+    if (!button)
+        return color;
+    if (!button->interactable) {
+        const float grey = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
+        return {0.5f * (color.r + grey), 0.5f * (color.g + grey), 0.5f * (color.b + grey), color.a * 0.6f};
+    }
+    if (events.IsPressed(object))
+        return {color.r * 0.78f, color.g * 0.78f, color.b * 0.78f, color.a};
+    return color;
 }
 
 // Dark text on light colours, light text on dark ones.
@@ -102,14 +117,24 @@ void DrawListBuilder::AddGraphics(const SceneObject& object, const Canvas& canva
         if (const auto* image = dynamic_cast<const Image*>(graphic)) {
             if (image->filled)
                 rect.size.x *= image->fillAmount();
+            if (const VectorArt* art = image->art.get()) {
+                const ArtPainter::Clock clock{time_, time_, nullptr};
+                ArtPainter::Paint(*art, rect.min + rect.size * 0.5f, rect.size, image->color, clock, pass,
+                                  &object, out);
+                continue;
+            }
             DrawItem& item = out.Add();
             item.pass = pass;
             item.source = &object;
             item.rect = rect;
-            item.color = image->color;
+            item.color = ControlColor(object, image->color, EventSystem::Of(object.world()));
             if (!image->sprite.empty()) {
                 item.shape = DrawShape::Sprite;
                 item.text = image->sprite;
+            } else if (canvas.cornerRadius > 0.0f &&
+                       (inWorld || rect.size.x < view.screenSize.x || rect.size.y < view.screenSize.y)) {
+                // A shade over the whole screen keeps its square corners.
+                item.radius = inWorld ? canvas.cornerRadius * view.pixelsPerUnit() : canvas.cornerRadius;
             }
         } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
             if (text->text.empty())
