@@ -1,5 +1,6 @@
 // The default scene's pictures: every robot level and every workshop kind draws differently, a
-// hauler's wheels turn only while it walks, and a rubbish pile's picture shrinks as it is cleaned.
+// hauler's wheels turn only while it walks, a rubbish pile's picture shrinks as it is cleaned, and
+// the loaders' paths lie along their routes while their loaders show.
 #include "engine/Animator.h"
 #include "engine/Renderer.h"
 #include "engine/SceneLoader.h"
@@ -8,6 +9,8 @@
 #include "engine/World.h"
 #include "engine/draw/ArtPainter.h"
 #include "engine/draw/DrawListBuilder.h"
+#include "production/Loader.h"
+#include "production/LoaderPaths.h"
 #include "production/Workshop.h"
 #include "production/WorkshopInfo.h"
 #include "robots/Robot.h"
@@ -16,9 +19,11 @@
 #include "robots/RubbishLook.h"
 #include "tests/support/GameWorldFixture.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -120,6 +125,40 @@ TEST_F(ArtSetTest, ARubbishPileShrinksAsItIsCleaned) {
     pile->Clean(pile->capacity / 2 - 1);
     EXPECT_LT(renderer->size.x, half.x);
     EXPECT_GT(renderer->size.x, full.x * share);
+}
+
+TEST_F(ArtSetTest, APathOfTilesLiesAlongEachLoadersRouteWhileTheLoaderShows) {
+    const auto* paths = world->FindObjectOfType<LoaderPaths>();
+    ASSERT_NE(paths, nullptr);
+    const Loader& loader = *world->Find("L2")->GetComponent<Loader>();
+    const std::vector<glm::vec3> route = LoaderPaths::RouteOf(loader);
+    ASSERT_GE(route.size(), 3u); // parking, the zone it loads at, the zone it unloads at
+    const engine::SceneObject* group = world->Find("Paths/L2");
+    ASSERT_NE(group, nullptr);
+    float length = 0.0f;
+    for (std::size_t i = 0; i + 1 < route.size(); ++i)
+        length += glm::distance(route[i], route[i + 1]);
+    const auto& tiles = group->transform().children();
+    EXPECT_EQ(tiles.size(), static_cast<std::size_t>(std::floor(length / paths->spacing)) + 1);
+    // Every tile lies on the walked line, under the things that stand on it.
+    for (const engine::Transform* tile : tiles) {
+        const glm::vec3 p = tile->position();
+        float nearest = 1e9f;
+        for (std::size_t i = 0; i + 1 < route.size(); ++i) {
+            const glm::vec3 a = route[i], b = route[i + 1], ab = b - a;
+            const float t =
+                glm::clamp(glm::dot(glm::vec3(p.x, a.y, p.z) - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+            nearest = std::min(nearest, glm::distance(glm::vec3(p.x, a.y, p.z), a + ab * t));
+        }
+        EXPECT_LT(nearest, 1e-3f);
+        EXPECT_LT(p.y, loader.transform().position().y);
+    }
+    world->Find("L2")->SetActive(false);
+    world->Step(1.0f / 60.0f);
+    EXPECT_FALSE(group->activeSelf());
+    world->Find("L2")->SetActive(true);
+    world->Step(1.0f / 60.0f);
+    EXPECT_TRUE(group->activeSelf());
 }
 
 } // namespace
