@@ -1,9 +1,9 @@
 // Screenshots of what a player sees, on a phone at 3x: the first screen, the plant from simulator
 // saves, an upgrade popup, a merge and a build finishing.
 // node screens.mjs OUT_DIR [SAVE_10_MIN.json] [SAVE_60_MIN.json]
-// A save file is the store's records as {"strings": {...}, "ints": {...}}, for example from
-//   sqlite3 -json save.db "select key, text, integer, kind from preferences"
-// turned into that shape (the simulator writes save.db with --report DIR).
+// A save file is the store's records as {"strings": {...}, "ints": {...}}:
+//   python3 scripts/save_records.py sim-report/save.db > save.json
+// (the simulator writes save.db with --report DIR).
 import { mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { PHONE, frames, openGame, seedSave, startBrowser } from "./harness.mjs";
