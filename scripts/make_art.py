@@ -480,6 +480,21 @@ def silicon():
     return {"parts": parts}
 
 
+def speed():
+    """Speed: a lightning bolt on a round badge."""
+    return {"parts": [ellipse([0, 0], [0.92, 0.92], [0.3, 0.5, 0.85], INK, 0.05),
+                      poly([[0.08, 0.38], [-0.2, -0.02], [0.0, -0.02], [-0.1, -0.38], [0.22, 0.06], [0.02, 0.06]],
+                           [1.0, 0.85, 0.2], INK, 0.04)]}
+
+
+def capacity():
+    """Capacity: three crates stacked."""
+    parts = []
+    for at in ([-0.2, -0.2], [0.2, -0.2], [0, 0.18]):
+        parts += [moved(p, at[0], at[1], 0.42, 0.42) for p in crate()["parts"]]
+    return {"parts": parts}
+
+
 def write(name, arts):
     os.makedirs(ROOT, exist_ok=True)
     path = os.path.join(ROOT, name + ".json")
@@ -497,6 +512,7 @@ write("movers", dict({"ArtHauler": hauler(), "ArtCrate": crate(), "ArtParcel": p
 write("ground", {"ArtRubbish": rubbish(False), "ArtRubbishBig": rubbish(True), "ArtParking": parking(),
                  "ArtZoneIn": zone("in"), "ArtZoneOut": zone("out"), "ArtSource": zone("source"),
                  "ArtPathTile": path_tile(), "ArtYard": yard(), "ArtGround": ground()})
-write("interface", {"ArtCrypto": crypto(), "ArtSilicon": silicon()})
+write("interface", {"ArtCrypto": crypto(), "ArtSilicon": silicon(), "ArtSpeed": speed(),
+                    "ArtCapacity": capacity()})
 write("effects", {"ArtMergeBurst": effect("merge"), "ArtLevelUp": effect("levelup"),
                   "ArtBuildDone": effect("build"), "ArtRelease": effect("release")})

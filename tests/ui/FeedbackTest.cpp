@@ -1,6 +1,6 @@
 // Which event asks for which sound and effect, in the default scene past the tutorial: a build
-// started and finished, a level bought, two robots merged (the survivor's new level shown), income
-// at most four sounds a second, and the sound-effects switch silencing them all.
+// started and finished, a level bought, two robots merged (the survivor's new level shown), a
+// robot let out, income at most four sounds a second, and the sound-effects switch silencing them.
 #include "ui/Feedback.h"
 #include "economy/Bank.h"
 #include "engine/AudioClip.h"
@@ -14,6 +14,7 @@
 #include "production/Loader.h"
 #include "production/Workshop.h"
 #include "robots/Robot.h"
+#include "robots/StorageZone.h"
 #include "tests/support/GameWorldFixture.h"
 #include "ui/UITypes.h"
 
@@ -86,7 +87,7 @@ TEST_F(FeedbackTest, ABuildAsksForASoundWhenItStartsAndASoundAndABurstWhenItFini
     EXPECT_EQ(world->Find("FxBuildDone"), nullptr);
 }
 
-TEST_F(FeedbackTest, ALevelBoughtAndAMergeAskForTheirSoundsAndEffectsTheMergeShowingTheNewLevel) {
+TEST_F(FeedbackTest, ALevelBoughtAMergeAndAReleaseAskForTheirSoundsAndEffectsTheMergeShowingTheNewLevel) {
     Bank::instance().AddCrypto(Kelvane::Tools::BigNumber(1000000));
     Run(1);
     asked.clear();
