@@ -196,7 +196,7 @@ def building(colour, roof, product, aspect, work):
                           motion={"kind": "slide", "clock": "state", "state": "Work", "period": 0.3,
                                   "offset": [0.22, 0]}))
     parts += plate(product, [-0.34, 0.22], 0.36, aspect)
-    return {"parts": parts}
+    return {"parts": parts, "aspect": round(aspect, 4)}
 
 
 BUILDINGS = {
@@ -267,7 +267,7 @@ def hauler():
         for spoke in [[[x - 0.12, -0.28], [x + 0.12, -0.28]], [[x, -0.4], [x, -0.16]]]:
             parts.append(line(spoke, STEEL, 0.035,
                               dict({"kind": "spin", "period": 0.4, "pivot": [x, -0.28]}, **walk)))
-    return {"parts": parts}
+    return {"parts": parts, "aspect": 1}
 
 
 ROBOT_LOOKS = [

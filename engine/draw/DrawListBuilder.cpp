@@ -119,8 +119,12 @@ void DrawListBuilder::AddGraphics(const SceneObject& object, const Canvas& canva
                 rect.size.x *= image->fillAmount();
             if (const VectorArt* art = image->art.get()) {
                 const ArtPainter::Clock clock{time_, time_, nullptr};
-                ArtPainter::Paint(*art, rect.min + rect.size * 0.5f, rect.size, image->color, clock, pass,
-                                  &object, out);
+                glm::vec2 box = rect.size;
+                if (art->aspect > 0.0f && box.x > 0.0f && box.y > 0.0f)
+                    box = box.x / box.y > art->aspect ? glm::vec2(box.y * art->aspect, box.y)
+                                                      : glm::vec2(box.x, box.x / art->aspect);
+                ArtPainter::Paint(*art, rect.min + rect.size * 0.5f, box, image->color, clock, pass, &object,
+                                  out);
                 continue;
             }
             DrawItem& item = out.Add();

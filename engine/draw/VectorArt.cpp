@@ -68,11 +68,13 @@ void ArtPart::Reflect(FieldList<ArtPart>& f) {
 }
 
 void VectorArt::Reflect(FieldList<VectorArt>& f) {
-    f.Add("parts", &VectorArt::parts);
+    f.Add("parts", &VectorArt::parts).Add("aspect", &VectorArt::aspect);
 }
 
 void VectorArt::OnLoaded() {
     needsAnimator_ = false;
+    if (!(aspect >= 0) || !std::isfinite(aspect))
+        throw std::invalid_argument("aspect: must be 0 (fill) or a positive width over height");
     for (std::size_t i = 0; i < parts.size(); ++i) {
         ArtPart& part = parts[i];
         const std::string where = "parts[" + std::to_string(i) + "]";

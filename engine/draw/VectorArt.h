@@ -82,6 +82,9 @@ struct ArtPart {
 class VectorArt : public Asset {
 public:
     std::vector<ArtPart> parts;
+    // The width over the height of the box the picture is drawn for; an interface image shows it
+    // at that shape, centred in its rectangle. 0 fills the rectangle whatever its shape.
+    float aspect = 0;
 
     static void Reflect(FieldList<VectorArt>& f);
     // Resolves the shape and motion names; refuses unknown names, too few points, a period that

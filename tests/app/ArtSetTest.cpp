@@ -9,6 +9,7 @@
 #include "engine/World.h"
 #include "engine/draw/ArtPainter.h"
 #include "engine/draw/DrawListBuilder.h"
+#include "engine/ui/Image.h"
 #include "production/Loader.h"
 #include "production/LoaderPaths.h"
 #include "production/Workshop.h"
@@ -18,6 +19,7 @@
 #include "robots/Rubbish.h"
 #include "robots/RubbishLook.h"
 #include "tests/support/GameWorldFixture.h"
+#include "ui/UIPopupUpgrades.h"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -87,6 +89,19 @@ TEST_F(ArtSetTest, EachRobotLevelAndEachWorkshopKindDrawsDifferently) {
     }
     EXPECT_EQ(byKind.size(), 11u);
     EXPECT_EQ(drawings.size(), byKind.size()) << "two workshop kinds share a building";
+}
+
+TEST_F(ArtSetTest, TheUpgradePopupShowsThePictureOfWhatItUpgrades) {
+    auto* popup = world->FindObjectOfType<UIPopupUpgrades>(true);
+    ASSERT_NE(popup, nullptr);
+    Workshop& press = *world->Find("W1")->GetComponent<Workshop>();
+    popup->Show(&press);
+    EXPECT_EQ(popup->imgIcon->art.get(), press.GetComponent<engine::Renderer>()->art.get());
+    Workshop& site = *world->Find("WS3")->GetComponent<Workshop>();
+    popup->Show(&site);
+    EXPECT_EQ(popup->imgIcon->art.get(), site.buildedVisual->GetComponent<engine::Renderer>()->art.get());
+    popup->Show(world->Find("L2")->GetComponent<Loader>());
+    EXPECT_EQ(popup->imgIcon->art.get(), world->Find("L2/Body")->GetComponent<engine::Renderer>()->art.get());
 }
 
 TEST_F(ArtSetTest, AHaulersWheelsTurnOnlyWhileItWalks) {
