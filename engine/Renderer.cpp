@@ -2,6 +2,7 @@
 
 #include "engine/Animator.h"
 #include "engine/World.h"
+#include "engine/ui/Canvas.h"
 
 #include "engine/Reflection.h"
 
@@ -48,6 +49,15 @@ void Renderer::Reset() {
     label.clear();
     art = {};
     animator = {};
+}
+
+bool Renderer::underCanvas() const {
+    const std::uint64_t version = transform().hierarchyVersion();
+    if (version != underCanvasVersion_) {
+        underCanvas_ = GetComponentInParent<Canvas>() != nullptr;
+        underCanvasVersion_ = version;
+    }
+    return underCanvas_;
 }
 
 const Animator* Renderer::artAnimator() const {

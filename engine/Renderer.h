@@ -8,6 +8,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     double enabledAt() const { return enabledAt_; }
     // The animator its picture follows, or nullptr.
     const Animator* artAnimator() const;
+    // Under an interface canvas (drawn by it, not with the world); kept while the chain of
+    // ancestors stays (a canvas switched on or off touches the hierarchy below it).
+    bool underCanvas() const;
 
     // The first shared material, or nullptr.
     Material* sharedMaterial() const;
@@ -62,6 +66,8 @@ private:
     };
     std::vector<Instance> instances_;
     double enabledAt_ = 0;
+    mutable bool underCanvas_ = false;
+    mutable std::uint64_t underCanvasVersion_ = ~std::uint64_t{0};
     std::vector<Material*> view_;
 };
 

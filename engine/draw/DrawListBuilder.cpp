@@ -25,8 +25,10 @@ bool OnLayer(const std::vector<int>& layers, int layer) {
 }
 
 // A button held down is drawn darker, one that cannot be used greyed and faded.
-Color ControlColor(const SceneObject& object, const Color& color, const EventSystem& events) {
-    const Button* button = object.GetComponent<Button>();
+Color ControlColor(const Image& image, const SceneObject& object, const EventSystem& events) {
+    const Color& color = image.color;
+    // A control's image takes touches; a decoration that does not is no button's.
+    const Button* button = image.raycastTarget ? object.GetComponent<Button>() : nullptr;
     if (!button)
         return color;
     if (!button->interactable) {
@@ -71,8 +73,8 @@ void DrawListBuilder::AddShape(const Renderer& r, glm::vec2 center, glm::vec2 si
     }
 }
 
-void DrawListBuilder::AddRenderer(const Renderer& r, const View& view, DrawPass pass, DrawList& out) {
-    const glm::vec2 screen(view.WorldToScreen(r.transform().position()));
+void DrawListBuilder::AddRenderer(const Renderer& r, glm::vec2 screen, const View& view, DrawPass pass,
+                                  DrawList& out) {
     const glm::vec2 size = r.size * view.pixelsPerUnit();
     // Off the screen by more than its own size (which leaves room for parts of a picture that move
     // beyond its box and for its label), it adds nothing: the list costs what the player sees.
@@ -131,7 +133,7 @@ void DrawListBuilder::AddGraphics(const SceneObject& object, const Canvas& canva
             item.pass = pass;
             item.source = &object;
             item.rect = rect;
-            item.color = ControlColor(object, image->color, EventSystem::Of(object.world()));
+            item.color = ControlColor(*image, object, EventSystem::Of(object.world()));
             if (!image->sprite.empty()) {
                 item.shape = DrawShape::Sprite;
                 item.text = image->sprite;
@@ -176,10 +178,10 @@ void DrawListBuilder::Build(World& world, const View& view, DrawList& out) {
     const ComponentList& renderers = world.renderers();
     for (std::size_t i = 0; i < renderers.size(); ++i) {
         const auto* r = static_cast<const Renderer*>(renderers[i]);
-        if (!r || r->GetComponentInParent<Canvas>())
+        if (!r || r->underCanvas())
             continue;
-        const float depth = view.WorldToScreen(r->transform().position()).z;
-        entries_.push_back({depth, order++, r});
+        const glm::vec3 screen = view.WorldToScreen(r->transform().position());
+        entries_.push_back({screen.z, order++, r, glm::vec2(screen)});
     }
     // Farthest first; among equals, creation order.
     std::sort(entries_.begin(), entries_.end(), [](const WorldEntry& a, const WorldEntry& b) {
@@ -187,9 +189,9 @@ void DrawListBuilder::Build(World& world, const View& view, DrawList& out) {
     });
     for (const WorldEntry& e : entries_) {
         if (OnLayer(view.layersAfterInterface, e.renderer->sceneObject().layer()))
-            after_.push_back(e.renderer);
+            after_.push_back(&e);
         else
-            AddRenderer(*e.renderer, view, DrawPass::World, out);
+            AddRenderer(*e.renderer, e.screen, view, DrawPass::World, out);
     }
 
     const auto& canvases = EventSystem::Of(world).canvases();
@@ -199,8 +201,8 @@ void DrawListBuilder::Build(World& world, const View& view, DrawList& out) {
     for (const Canvas* c : canvases)
         if (!c->worldSpace)
             AddCanvas(*c, view, false, out);
-    for (const Renderer* r : after_)
-        AddRenderer(*r, view, DrawPass::AfterInterface, out);
+    for (const WorldEntry* e : after_)
+        AddRenderer(*e->renderer, e->screen, view, DrawPass::AfterInterface, out);
     for (const Canvas* c : canvases)
         if (c->worldSpace)
             AddCanvas(*c, view, true, out);

@@ -45,10 +45,17 @@ void Canvas::FitScreen(glm::vec2 screenSize) {
 
 void Canvas::OnEnable() {
     EventSystem::Of(world()).AddCanvas(*this);
+    // What lies below is drawn by this canvas now (renderers keep whether they are under one).
+    transform().TouchHierarchy();
 }
 
 void Canvas::OnDisable() {
     EventSystem::Of(world()).RemoveCanvas(*this);
+    transform().TouchHierarchy();
+}
+
+void Canvas::OnDestroy() {
+    transform().TouchHierarchy();
 }
 
 } // namespace engine

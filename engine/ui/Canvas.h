@@ -31,6 +31,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     static void Reflect(FieldList<Canvas>& f);
     void Reset() override;
 };
