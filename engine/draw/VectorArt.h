@@ -20,10 +20,11 @@ namespace engine {
 // The cycle's clock (`clock`): "time", the world's game time over `period`; "enabled", the time
 // since the renderer was last enabled over `period`, stopping at the end of the first cycle;
 // "state", the animator's position in its current pass (over `period`: 0.25 moves four times a
-// pass) while that state is `state` (at rest in any other state). With `param`, the part moves only while the
-// animator parameter equals one of `values` (any value but 0 when `values` is empty), else it rests. With
-// `speedParam` the clock runs at that parameter's value times its rate. With `showAtRest` false the part
-// shows only while it moves (smoke that rises only while a machine works).
+// pass) while that state is `state` (at rest in any other state). With `param`, the part moves
+// only while the animator parameter equals one of `values` (any value but 0 when `values` is
+// empty), else it rests. With `speedParam` the clock runs at that parameter's value times its
+// rate. With `showAtRest` false the part shows only while it moves (smoke that rises only while a
+// machine works).
 struct ArtMotion {
     enum class Kind { None, Bob, Slide, Press, Swing, Spin, Pulse, Burst, Blink };
     enum class Clock { Time, Enabled, State };
