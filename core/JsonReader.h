@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // Saved text that does not have the shape the game writes at all: not an object where one is expected.
@@ -24,6 +25,11 @@ struct JsonReadReport {
 
     // The text says more than the record now holds, so it must be kept beside it.
     bool mustKeepText() const { return !faults.empty() || refusedState; }
+};
+
+// The ids of the states of one list kept so far, for the rule that each id is held by one state.
+struct SeenIds {
+    std::unordered_set<std::string> ids;
 };
 
 // Reads the members of one JSON object by name, strictly by kind. A member of the wrong kind, or a
@@ -91,6 +97,9 @@ public:
                 Fault(key.c_str(), "not a member of this record");
         }
     }
+
+    // Whether the object holds a member of that name that is a text.
+    bool HoldsString(const char* name) const;
 
     const std::string& path() const { return path_; }
     JsonReadReport& report() const { return report_; }

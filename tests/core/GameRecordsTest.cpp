@@ -382,7 +382,8 @@ TEST(GameRecordsTest, AMemberAtFaultIsNamedAndTheRestIsRead) {
          R"({"isDefault":false,"states":[{"cargoZoneId":"a","cargoAmount":0}]})"},
         {zones, R"({"states":[{"cargoZoneId":null,"cargoAmount":1}]})",
          "CARGO_ZONE_DATA: states[0].cargoZoneId: expected a string",
-         R"({"isDefault":false,"states":[{"cargoZoneId":"","cargoAmount":1}]})"},
+         // A state without its id matches no zone: it is refused, not kept under "".
+         R"({"isDefault":false,"states":[]})"},
         {zones, R"({"states":[{"cargoZoneId":"a"}]})", "CARGO_ZONE_DATA: states[0].cargoAmount: missing",
          R"({"isDefault":false,"states":[{"cargoZoneId":"a","cargoAmount":0}]})"},
         {zones, "{}", "CARGO_ZONE_DATA: states: missing", R"({"isDefault":false,"states":[]})"},

@@ -44,7 +44,7 @@ void Populate(GameStorage& storage) {
         auto state = std::make_shared<LoaderState>();
         state->loaderId = "loader_" + std::to_string(i);
         state->speed = 2.5f;
-        state->capacity = 1;
+        state->capacity = 1000000; // room for every counter: a loader never holds more than it carries
         storage.loadersData.statesMap.push_back(state);
     }
     while (storage.robotsData.statesMap->size() < kRobots)
