@@ -23,11 +23,13 @@ void GameStorage::LoadGameData(GameData& record) {
     const std::string key = record.dataKey();
     std::string text = GetGameDataJson(record);
     if (text.empty() && store_.HasKey(key) && !store_.HoldsString(key)) {
-        // Not a text the game wrote: the next save would replace it, so it is kept like an unreadable one.
-        text = std::to_string(store_.GetInt(key));
+        // Not a text the game wrote: the next save would replace it, so it is kept like an unreadable one,
+        // as the store holds it (a row of a kind the store does not read keeps its own text).
+        text = store_.RawText(key);
+        const bool number = text == std::to_string(store_.GetInt(key));
         KeepText(key, text,
-                 "GAME STORAGE: the row under " + key + " holds a number (" + text +
-                     "), not a text, so that record starts from its defaults");
+                 "GAME STORAGE: the row under " + key + (number ? " holds a number (" : " holds a value (") +
+                     text + "), not a text, so that record starts from its defaults");
         return;
     }
     const GameData::Reading reading = record.Read(text);

@@ -283,6 +283,22 @@ bool SqlitePreferenceStore::HoldsString(const std::string& key) const {
     return Read(key).kind == kText;
 }
 
+std::string SqlitePreferenceStore::RawText(const std::string& key) const {
+    sqlite3_stmt* statement = select_.get();
+    ResetOnExit reset(statement);
+    if (BindText(statement, 1, key) != SQLITE_OK)
+        Fail("cannot read key " + Quoted(key));
+    const int stepped = sqlite3_step(statement);
+    if (stepped == SQLITE_DONE)
+        return {};
+    if (stepped != SQLITE_ROW)
+        Fail("cannot read key " + Quoted(key));
+    for (int column : {0, 1})
+        if (sqlite3_column_type(statement, column) != SQLITE_NULL)
+            return ColumnText(statement, column);
+    return {};
+}
+
 void SqlitePreferenceStore::WriteText(const std::string& key, const std::string& value) {
     sqlite3_stmt* statement = upsertText_.get();
     ResetOnExit reset(statement);

@@ -30,6 +30,8 @@ public:
     int GetInt(const std::string& key) const override;
     bool HasKey(const std::string& key) const override;
     bool HoldsString(const std::string& key) const override;
+    // The text column when the row has one, else its integer column in decimal (all 64 bits of it).
+    std::string RawText(const std::string& key) const override;
     void SetString(const std::string& key, const std::string& value) override;
     void SetInt(const std::string& key, int value) override;
     void DeleteKey(const std::string& key) override;

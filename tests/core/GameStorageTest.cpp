@@ -2,10 +2,15 @@
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/StoreError.h"
+#include "engine/native/SqlitePreferenceStore.h"
+#include "tests/support/TempDir.h"
+
+#include <sqlite3.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -257,6 +262,39 @@ TEST(GameStorageTest, ANumberUnderARecordKeyIsKeptAsText) {
     storage.Save();
     EXPECT_EQ(store.GetString("RUBBISH_DATA_BACKUP"), "42");
     EXPECT_EQ(store.GetString("RUBBISH_DATA"), R"({"isDefault":true,"rubbishCleared":0})");
+}
+
+// A row of a kind the store does not read (an edited file, a later layout), or an int beyond 32 bits, reads
+// as no text and no number; what it holds is kept under the backup key as it is, not as "0".
+TEST(GameStorageTest, ARowOfAnotherKindIsKeptWithWhatItHolds) {
+    struct Case {
+        const char* row; // text, integer, kind
+        std::string kept;
+    };
+    const Case cases[] = {{"NULL, 77, 2", "77"},
+                          {"NULL, 1099511627776, 1", "1099511627776"},
+                          {R"('{"rubbishCleared":5}', NULL, 9)", R"({"rubbishCleared":5})"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        TempDir dir;
+        const std::filesystem::path file = dir.path() / "prefs.db";
+        { engine::SqlitePreferenceStore(file).SetString("RUBBISH_DATA", "x"); }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        const std::string sql = std::string("UPDATE preferences SET (text, integer, kind) = (") + c.row +
+                                ") WHERE key = 'RUBBISH_DATA'";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+
+        engine::SqlitePreferenceStore store(file);
+        engine::CapturingLogSink log;
+        GameStorage storage(store);
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_THAT(log.Errors()[0], ::testing::HasSubstr("RUBBISH_DATA holds a "));
+        EXPECT_THAT(log.Errors()[0], ::testing::HasSubstr("(" + c.kept + "), not a text"));
+        storage.Save();
+        EXPECT_EQ(store.GetString("RUBBISH_DATA_BACKUP"), c.kept);
+    }
 }
 
 // Each impossible value is logged once, on its own line; a mended value needs no copy of the text, a
