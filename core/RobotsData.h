@@ -10,11 +10,12 @@
 class RobotsData : public GameData {
 public:
     static constexpr const char* STORAGE_KEY = "ROBOTS_DATA";
-    // Every robot past the placed ones came out of the robot storage, one click on a filled slot each,
-    // and a slot fills only when a loader brings a figure a workshop made. Even at one new robot a
-    // second without a single merge, 10,000 robots take close to three hours of nothing else; a robot
-    // costs a frame far more than a state costs the save, so no played game comes near it.
-    static constexpr std::size_t MAX_STATES = 10000;
+    // Every robot past the placed ones is one click on a filled slot of the robot storage, which holds
+    // four figures (a game left idle adds none), and each merge takes one away: the simulator's hour of
+    // play without a single merge ends with 20 robots. 1,000 are fifty such hours of clicks and never a
+    // merge. It is also about what a frame carries with every robot on one spot, whose cost grows with
+    // the square of their number (1,000 there play 2 s of game time in 2.3 s, within 120 MB).
+    static constexpr std::size_t MAX_STATES = 1000;
 
     RobotsData() { isDefault = true; }
 

@@ -309,12 +309,14 @@ TEST(GameStorageTest, AListLongerThanPlayMakesIsNotReadAndItsTextIsKept) {
         }
         EXPECT_EQ(held, 0u);
         ASSERT_EQ(log.Errors().size(), 1u);
-        const std::string member = c.key == "ROBOTS_DATA" ? "statesMap" : "states";
+        const bool robotsKey = c.key == "ROBOTS_DATA";
+        const std::string cap =
+            std::to_string(robotsKey ? RobotsData::MAX_STATES : CargoZoneData::MAX_STATES);
         EXPECT_THAT(log.Errors()[0],
                     ::testing::HasSubstr("the text under " + c.key +
-                                         " cannot be read, so that "
-                                         "record starts from its defaults (" +
-                                         c.key + ": " + member + ": more than 10000 states"));
+                                         " cannot be read, so that record starts from its defaults (" +
+                                         c.key + ": " + (robotsKey ? "statesMap" : "states") +
+                                         ": more than " + cap + " states"));
         EXPECT_THAT(log.Errors()[0], ::testing::EndsWith("the text is kept under " + c.key + "_BACKUP"));
         storage.Save();
         EXPECT_TRUE(store.GetString(c.key + "_BACKUP") == c.text);
