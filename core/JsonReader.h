@@ -86,11 +86,17 @@ public:
     }
 
     // Notes every member whose name is not one of `names` (nor "isDefault" in the top-level object, which
-    // reading ignores) as a fault: dropping it silently would lose what the text holds.
+    // reading ignores, as long as it is true or false) as a fault: dropping it silently would lose what
+    // the text holds.
     template <class Names> void RefuseOthers(const Names& names) const {
         for (auto it = object_.begin(); it != object_.end(); ++it) {
             const std::string& key = it.key();
-            bool known = path_.empty() && key == "isDefault";
+            if (path_.empty() && key == "isDefault") {
+                if (!it->is_boolean())
+                    Fault("isDefault", std::string("expected true or false, found ") + it->type_name());
+                continue;
+            }
+            bool known = false;
             for (const auto& name : names)
                 known = known || key == name;
             if (!known)

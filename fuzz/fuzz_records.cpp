@@ -36,7 +36,7 @@ bool HoldsBackupOf(const engine::PreferenceStore& store, const std::string& key,
 bool SameMembers(const nlohmann::json& original, const nlohmann::json& saved, std::string& lost) {
     if (original.is_object()) {
         for (auto it = original.begin(); it != original.end(); ++it) {
-            if (it.key() == "isDefault")
+            if (it.key() == "isDefault" && it->is_boolean())
                 continue; // reading ignores it
             if (!saved.is_object() || !saved.contains(it.key())) {
                 lost = it.key();

@@ -390,6 +390,11 @@ TEST(GameRecordsTest, AMemberAtFaultIsNamedAndTheRestIsRead) {
         // One flipped bit in a name: the member is missing, and the stranger is not dropped unsaid.
         {bank, R"({"isDefault":false,"cryptoValte":{"value":3.4,"order":2}})",
          "BANK_DATA: cryptoValue: missing", R"({"isDefault":false,"cryptoValue":{"value":1.0,"order":1}})"},
+        // The flag is ignored when read, but what is nested under it would be dropped unsaid.
+        {bank,
+         R"({"isDefault":{"cryptoValue":{"value":3.4,"order":2}},"cryptoValue":{"value":1.5,"order":1}})",
+         "BANK_DATA: isDefault: expected true or false, found object",
+         R"({"isDefault":false,"cryptoValue":{"value":1.5,"order":1}})"},
         {bank, R"({"cryptoValue":{"value":"lots","order":2}})",
          "BANK_DATA: cryptoValue: BigNumber: member 'value'",
          R"({"isDefault":false,"cryptoValue":{"value":1.0,"order":1}})"},
