@@ -24,12 +24,14 @@ nlohmann::json Parse(const std::string& text, std::size_t cap) {
     // Depth 1 holds the top-level object's members, depth 2 the elements of an array member.
     auto watch = [&](int depth, Event event, nlohmann::json& parsed) {
         if (depth == 1) {
-            if (event == Event::key)
+            if (event == Event::key) {
                 member = parsed.get<std::string>();
-            else if (event == Event::array_start)
-                inList = true, count = 0;
-            else if (event == Event::array_end || event == Event::object_start)
+            } else if (event == Event::array_start) {
+                inList = true;
+                count = 0;
+            } else if (event == Event::array_end || event == Event::object_start) {
                 inList = false;
+            }
         } else if (depth == 2 && inList &&
                    (event == Event::object_start || event == Event::array_start || event == Event::value)) {
             if (++count > cap)
