@@ -139,11 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& [backupKey, backup] : storage.pendingBackups())
             keptForLater = keptForLater || (backupKey.rfind(key, 0) == 0 && backup == text);
         static const bool lenient = std::getenv("IDLE_FUZZ_LENIENT") != nullptr;
-        if (lenient)
-            return (storage.Save(), 0);
-        if (const std::string impossible = ImpossibleValue(storage); !impossible.empty())
+        const std::string impossible = lenient ? std::string() : ImpossibleValue(storage);
+        if (!impossible.empty())
             BrokenRule("read from the text under " + key + ": " + impossible);
         storage.Save();
+        if (lenient)
+            return 0;
     }
     // Every member name of the text is still in what was saved, or the text is kept beside it.
     const nlohmann::json original = nlohmann::json::parse(text, nullptr, false);
