@@ -4,6 +4,8 @@
 #include "core/GameStorage.h"
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
+#include "engine/SceneLoader.h"
+#include "tests/support/GameWorldFixture.h"
 #include "tests/support/StoredTexts.h"
 
 #include <nlohmann/json.hpp>
@@ -229,6 +231,54 @@ TEST(SavedRecordsPropertyTest, WhateverTheRecordsHoldWhatTheGameWritesReadsBackW
     // The rounds reach both ways of dealing with a text no play makes: kept beside, and mended.
     EXPECT_GT(kept, 3000u);
     EXPECT_GT(mends, 200u);
+}
+
+// The same through the owners of the default map, which apply the rules that need its content (a
+// loader's largest capacity, the map's corners, a zone's slots, the robots' levels, the tutorial's
+// length): records of a played map, changed, are taken up by a launch, and the launch after it has
+// nothing to say.
+class SavedRecordsOnTheMapTest : public GameWorldFixture {
+protected:
+    // A launch of the default map over the store: a few frames, then the stop, which saves.
+    std::vector<std::string> Launch() {
+        engine::CapturingLogSink log;
+        engine::AssetLibrary library; // outlives the world, whose end may still use its assets
+        world.emplace();
+        Bank::ResetInstance();
+        engine::SceneLoader::LoadFile(*world, library, IDLE_ASSETS "/main_scene.json");
+        for (int frame = 0; frame < 3; ++frame)
+            world->Step(1.0f / 30.0f);
+        world.reset();
+        return log.Errors();
+    }
+};
+
+TEST_F(SavedRecordsOnTheMapTest, WhateverTheRecordsHoldTheLaunchAfterTheFirstHasNothingToSay) {
+    Launch();
+    std::vector<std::string> played;
+    for (const char* key : kKeys)
+        played.push_back(store.GetString(key));
+    // Three robots: the placed one and two brought out of the storage.
+    played[4] =
+        R"({"isDefault":false,"statesMap":[)"
+        R"({"level":2,"rubbishPerSecond":2,"isActive":true,"lastPosition":{"x":3.0,"y":0.0,"z":4.0}},)"
+        R"({"level":1,"rubbishPerSecond":1,"isActive":true,"lastPosition":{"x":10.5,"y":0.0,"z":-2.0}},)"
+        R"({"level":3,"rubbishPerSecond":4,"isActive":false,"lastPosition":{"x":-1.0,"y":0.0,"z":9.0}}]})";
+    Mutator mutator(20270105);
+    std::size_t lines = 0;
+    for (int round = 0; round < 100; ++round) {
+        store = engine::MemoryPreferenceStore();
+        for (std::size_t k = 0; k < std::size(kKeys); ++k) {
+            Json json = Json::parse(played[k]);
+            for (std::uint32_t i = mutator.Below(4); i > 0; --i)
+                mutator.Mutate(json);
+            store.SetString(kKeys[k], json.dump());
+        }
+        lines += Launch().size();
+        const std::vector<std::string> next = Launch();
+        ASSERT_TRUE(next.empty()) << "round " << round << ": " << next.front();
+    }
+    EXPECT_GT(lines, 100u) << "the changes reach values the game must speak of";
 }
 
 } // namespace
