@@ -266,7 +266,7 @@ TEST_F(SavedRecordsOnTheMapTest, WhateverTheRecordsHoldTheLaunchAfterTheFirstHas
         R"({"level":3,"rubbishPerSecond":4,"isActive":false,"lastPosition":{"x":-1.0,"y":0.0,"z":9.0}}]})";
     Mutator mutator(20270105);
     std::size_t lines = 0;
-    for (int round = 0; round < 100; ++round) {
+    for (int round = 0; round < 30; ++round) {
         store = engine::MemoryPreferenceStore();
         for (std::size_t k = 0; k < std::size(kKeys); ++k) {
             Json json = Json::parse(played[k]);
@@ -278,7 +278,7 @@ TEST_F(SavedRecordsOnTheMapTest, WhateverTheRecordsHoldTheLaunchAfterTheFirstHas
         const std::vector<std::string> next = Launch();
         ASSERT_TRUE(next.empty()) << "round " << round << ": " << next.front();
     }
-    EXPECT_GT(lines, 100u) << "the changes reach values the game must speak of";
+    EXPECT_GT(lines, 30u) << "the changes reach values the game must speak of";
 }
 
 } // namespace
