@@ -73,9 +73,12 @@ SeedSummary SeedSummary::Of(std::vector<Run> runs, std::vector<std::uint32_t> mi
             {minute, n, amounts[RankIndex(10, n)], amounts[RankIndex(50, n)], amounts[RankIndex(90, n)]});
     }
     const std::size_t total = runs.size();
-    for (auto& [what, times] : built) {
+    for (auto& entry : built) {
+        // A named reference, not a structured binding: the lambda below captures it, which
+        // clang before C++20's relaxed rules refuses for bindings.
+        std::vector<double>& times = entry.second;
         std::sort(times.begin(), times.end());
-        Build b{what, times.size(), {}, {}, {}};
+        Build b{entry.first, times.size(), {}, {}, {}};
         const auto at = [&](int percent) -> std::optional<double> {
             const std::size_t i = RankIndex(percent, total);
             return i < times.size() ? std::optional<double>(times[i]) : std::nullopt;
