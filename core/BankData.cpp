@@ -4,6 +4,11 @@
 
 template <> struct SavedForm<BankData> {
     static constexpr auto members = std::tuple{Member("cryptoValue", &BankData::cryptoValue)};
+    // Spending never takes the bank below 0, and the big number caps itself at its maximum.
+    static bool Mend(BankData& record, const JsonReader& reader) {
+        AmountNotNegative(reader.report(), "", "cryptoValue", record.cryptoValue);
+        return true;
+    }
 };
 
 void BankData::ReadMembers(const JsonReader& reader) {

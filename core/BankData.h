@@ -2,7 +2,8 @@
 #include "core/GameData.h"
 #include "economy/BigNumber.h"
 
-// The crypto the player holds.
+// The crypto the player holds: 0 or more (an amount below 0 is read as 0, with one line naming the key
+// and the member).
 class BankData : public GameData {
 public:
     static constexpr const char* STORAGE_KEY = "BANK_DATA";

@@ -2,6 +2,7 @@
 #include "core/JsonReader.h"
 #include "engine/Event.h"
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +31,12 @@ public:
 
     virtual std::string dataKey() const = 0;
 
+    // The most states the record's list may hold (0 for a record without a list): more than play can
+    // ever make, with a wide margin (each record says how it is derived). A stored list beyond it is not
+    // read at all: the reading stops at the first state past the cap, so a huge text never becomes that
+    // many states, and the record keeps its defaults.
+    virtual std::size_t maxStates() const { return 0; }
+
     // What reading one stored text came to.
     struct Reading {
         // The text is not a JSON object, so nothing of it was taken and the record is as it was; the
@@ -38,10 +45,11 @@ public:
         // Faults and mends, each line starting with the record's key.
         JsonReadReport report;
     };
-    // Empty text keeps the defaults. Otherwise the text's members replace the record's and isDefault
-    // becomes false (whatever the text says), as far as they can be read: a member that is missing (a
-    // later, optional one aside) or of the wrong kind keeps the fresh record's value and is a fault, and
-    // the states' rules mend or refuse impossible values. Text that is not a JSON object changes nothing.
+    // Empty text keeps the defaults, and so does a list longer than maxStates() (unreadable). Otherwise the
+    // text's members replace the record's and isDefault becomes false (whatever the text says), as far as
+    // they can be read: a member that is missing (a later, optional one aside) or of the wrong kind keeps the
+    // fresh record's value and is a fault, and the states' rules mend or refuse impossible values. Text that
+    // is not a JSON object changes nothing.
     Reading Read(const std::string& jsonData);
     // Read, then throws GameDataFormatError naming the key and the first fault when there was one.
     void LoadFromJson(const std::string& jsonData);

@@ -6,36 +6,41 @@
 
 GameStorage::GameStorage(engine::PreferenceStore& store) : store_(store) {
     for (std::size_t i = 0; i < records_.size(); ++i) {
-        InitializeGameData(*records_[i]);
+        // A text that was mended or kept aside is written again with the next save (the backup with it),
+        // even when play changes nothing: else every launch would read it and say so again.
+        if (InitializeGameData(*records_[i]))
+            OnGameDataChanged(i);
         records_[i]->OnGameDataChanged.Subscribe(this, [this, i] { OnGameDataChanged(i); });
     }
 }
 
-void GameStorage::InitializeGameData(GameData& record) {
-    LoadGameData(record);
+bool GameStorage::InitializeGameData(GameData& record) {
+    return LoadGameData(record);
 }
 
 std::string GameStorage::GetGameDataJson(const GameData& record) const {
     return store_.GetString(record.dataKey());
 }
 
-void GameStorage::LoadGameData(GameData& record) {
+bool GameStorage::LoadGameData(GameData& record) {
     const std::string key = record.dataKey();
     std::string text = GetGameDataJson(record);
     if (text.empty() && store_.HasKey(key) && !store_.HoldsString(key)) {
-        // Not a text the game wrote: the next save would replace it, so it is kept like an unreadable one.
-        text = std::to_string(store_.GetInt(key));
+        // Not a text the game wrote: the next save would replace it, so it is kept like an unreadable one,
+        // as the store holds it (a row of a kind the store does not read keeps its own text).
+        text = store_.RawText(key);
+        const bool number = text == std::to_string(store_.GetInt(key));
         KeepText(key, text,
-                 "GAME STORAGE: the row under " + key + " holds a number (" + text +
-                     "), not a text, so that record starts from its defaults");
-        return;
+                 "GAME STORAGE: the row under " + key + (number ? " holds a number (" : " holds a value (") +
+                     text + "), not a text, so that record starts from its defaults");
+        return true;
     }
     const GameData::Reading reading = record.Read(text);
     const JsonReadReport& report = reading.report;
     for (const std::string& mend : report.mends)
         engine::LogError("GAME STORAGE: " + mend);
     if (!report.mustKeepText())
-        return;
+        return !report.mends.empty();
     // The player's progress under this key is not understood whole; what could be read is used, and the
     // text is kept so that nothing is lost for good.
     std::string what;
@@ -54,6 +59,7 @@ void GameStorage::LoadGameData(GameData& record) {
         what += ")";
     }
     KeepText(key, text, what);
+    return true;
 }
 
 void GameStorage::KeepText(const std::string& key, const std::string& text, const std::string& why) {

@@ -78,8 +78,10 @@ public:
     const std::vector<std::pair<std::string, std::string>>& pendingBackups() const { return pendingBackups_; }
 
 private:
-    void InitializeGameData(GameData& record);
-    void LoadGameData(GameData& record);
+    // True when the record must be written again although nothing changed it: its text was mended or
+    // is kept aside.
+    bool InitializeGameData(GameData& record);
+    bool LoadGameData(GameData& record);
     std::string GetGameDataJson(const GameData& record) const;
     std::string BackupKeyFor(const std::string& key, const std::string& text) const;
     // Copies `text` to a backup key with the next save, and logs `why` with where it goes.

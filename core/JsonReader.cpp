@@ -81,3 +81,8 @@ void JsonReader::Read(const char* name, std::string& out, bool required) const {
         return Fault(name, std::string("expected a string, found ") + member->type_name());
     out = member->get<std::string>();
 }
+
+bool JsonReader::HoldsString(const char* name) const {
+    const auto it = object_.find(name);
+    return it != object_.end() && it->is_string();
+}

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // Saved text that does not have the shape the game writes at all: not an object where one is expected.
@@ -24,6 +25,11 @@ struct JsonReadReport {
 
     // The text says more than the record now holds, so it must be kept beside it.
     bool mustKeepText() const { return !faults.empty() || refusedState; }
+};
+
+// The ids of the states of one list kept so far, for the rule that each id is held by one state.
+struct SeenIds {
+    std::unordered_set<std::string> ids;
 };
 
 // Reads the members of one JSON object by name, strictly by kind. A member of the wrong kind, or a
@@ -80,17 +86,26 @@ public:
     }
 
     // Notes every member whose name is not one of `names` (nor "isDefault" in the top-level object, which
-    // reading ignores) as a fault: dropping it silently would lose what the text holds.
+    // reading ignores, as long as it is true or false) as a fault: dropping it silently would lose what
+    // the text holds.
     template <class Names> void RefuseOthers(const Names& names) const {
         for (auto it = object_.begin(); it != object_.end(); ++it) {
             const std::string& key = it.key();
-            bool known = path_.empty() && key == "isDefault";
+            if (path_.empty() && key == "isDefault") {
+                if (!it->is_boolean())
+                    Fault("isDefault", std::string("expected true or false, found ") + it->type_name());
+                continue;
+            }
+            bool known = false;
             for (const auto& name : names)
                 known = known || key == name;
             if (!known)
                 Fault(key.c_str(), "not a member of this record");
         }
     }
+
+    // Whether the object holds a member of that name that is a text.
+    bool HoldsString(const char* name) const;
 
     const std::string& path() const { return path_; }
     JsonReadReport& report() const { return report_; }

@@ -7,8 +7,9 @@
 
 // A record holding a list of shared states looked up by an id member (loaders by loaderId, workshops by
 // workshopId), saved as {"statesMap":[...]}. Ids are compared as exact strings; the first match wins.
-// `Names` gives the storage key (key), the record's name for messages (record) and what a state is
-// called in them (kind). Its code is in KeyedRecordImpl.h, instantiated once per record.
+// `Names` gives the storage key (key), the record's name for messages (record), what a state is
+// called in them (kind) and the cap of the list (maxStates, GameData::maxStates). Its code is in
+// KeyedRecordImpl.h, instantiated once per record.
 template <class S, std::string S::*Id, class Names> class KeyedRecord : public GameData {
 public:
     using StateList = std::vector<std::shared_ptr<S>>;
@@ -18,6 +19,7 @@ public:
     StateList statesMap;
 
     std::string dataKey() const override { return Names::key; }
+    std::size_t maxStates() const override { return Names::maxStates; }
 
     // Replaces the state with the same id where it stands, or appends it; then saves. Throws
     // std::invalid_argument, changing nothing, when no state is given.

@@ -15,8 +15,9 @@ template <> struct SavedForm<LoaderState> {
         Member("currentUpgradeBlockSpeed", &S::currentUpgradeBlockSpeed),
         Member("isActive", &S::isActive),
     };
-    // Loaders start at level 0 and only rise; a capacity below 1 could never load an item.
-    static bool Mend(S& s, JsonReadReport& report) {
+    // The rules for each member are listed beside the state (LoaderState.h).
+    static bool Mend(S& s, const JsonReader& reader) {
+        JsonReadReport& report = reader.report();
         const std::string who = "loader '" + s.loaderId + "'";
         if (!AboveZero(report, who, "speed", s.speed))
             return false;
@@ -25,6 +26,7 @@ template <> struct SavedForm<LoaderState> {
             s.capacity = 1;
         }
         CountNotNegative(report, who, "cargoAmount", s.cargoAmount);
+        CountAtMost(report, who, "cargoAmount", s.cargoAmount, s.capacity, "capacity");
         LevelAtLeast(report, who, "capacityLevel", s.capacityLevel, 0);
         LevelAtLeast(report, who, "levelSpeed", s.levelSpeed, 0);
         return true;
@@ -35,6 +37,6 @@ void WriteState(JsonWriter& writer, const LoaderState& state) {
     WriteSaved(writer, state);
 }
 
-bool ReadState(const JsonReader& reader, LoaderState& state) {
-    return ReadSaved(reader, state);
+bool ReadState(const JsonReader& reader, LoaderState& state, SeenIds& seen) {
+    return ReadKeyedState(reader, state, seen, "loader", "loaderId", &LoaderState::loaderId);
 }

@@ -17,7 +17,8 @@ void WriteState(JsonWriter& writer, const RobotState& state) {
     WriteSaved(writer, state);
 }
 
-bool ReadState(const JsonReader& reader, RobotState& state) {
-    // Levels and rates are mended by the robots register, which knows each level's rate.
+bool ReadState(const JsonReader& reader, RobotState& state, SeenIds&) {
+    // Robots have no id (they are matched by position). Levels, rates and positions are mended by the
+    // robots register, which knows each level's rate and the map.
     return ReadSaved(reader, state);
 }

@@ -4,8 +4,8 @@
 
 template <> struct SavedForm<RubbishData> {
     static constexpr auto members = std::tuple{Member("rubbishCleared", &RubbishData::rubbishCleared)};
-    static bool Mend(RubbishData& record, JsonReadReport& report) {
-        CountNotNegative(report, "", "rubbishCleared", record.rubbishCleared);
+    static bool Mend(RubbishData& record, const JsonReader& reader) {
+        CountNotNegative(reader.report(), "", "rubbishCleared", record.rubbishCleared);
         return true;
     }
 };

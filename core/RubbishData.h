@@ -1,7 +1,8 @@
 #pragma once
 #include "core/GameData.h"
 
-// How many rubbish piles have been cleaned in all.
+// How many rubbish piles have been cleaned in all: 0 or more (a count below 0 is read as 0, with one line
+// naming the key and the member).
 class RubbishData : public GameData {
 public:
     static constexpr const char* STORAGE_KEY = "RUBBISH_DATA";

@@ -132,9 +132,10 @@ template <class S> void WriteValue(JsonWriter& writer, const std::vector<std::sh
 template <class S>
 void ReadValue(const JsonReader& reader, const char* name, bool required,
                std::vector<std::shared_ptr<S>>& out) {
+    SeenIds seen;
     reader.ReadArray(name, required, [&](const JsonReader& element) {
         auto state = std::make_shared<S>();
-        if (ReadState(element, *state))
+        if (ReadState(element, *state, seen))
             out.push_back(std::move(state));
         else
             element.report().refusedState = true;
@@ -180,14 +181,8 @@ template <class S> void WriteSaved(JsonWriter& writer, const S& state) {
 
 // Reads the table's members into `state`: a member the text lacks or holds in the wrong kind keeps the
 // state's value and is a fault of the report, unless it is a later member, which may be absent; so is a
-// member the table does not have, which the next save would otherwise drop without a word. Then the
-// state's own rules for impossible values run, when its table has them:
-//
-//     static bool Mend(S& state, JsonReadReport& report);
-//
-// which mends what it can, adds one line to report.mends for each value it changed, and returns false to
-// refuse the whole state (a list then leaves it out). False when the state is refused.
-template <class S> bool ReadSaved(const JsonReader& reader, S& state) {
+// member the table does not have, which the next save would otherwise drop without a word.
+template <class S> void ReadSavedMembers(const JsonReader& reader, S& state) {
     std::apply(
         [&](const auto&... member) {
             (ReadValue(reader, member.name.data(), member.writtenIf == nullptr, state.*(member.member)), ...);
@@ -195,10 +190,46 @@ template <class S> bool ReadSaved(const JsonReader& reader, S& state) {
             reader.RefuseOthers(names);
         },
         SavedForm<S>::members);
-    if constexpr (requires { SavedForm<S>::Mend(state, reader.report()); })
-        return SavedForm<S>::Mend(state, reader.report());
+}
+
+// ReadSavedMembers, then the state's own rules for impossible values, when its table has them:
+//
+//     static bool Mend(S& state, const JsonReader& reader);
+//
+// which mends what it can, adds one line to reader.report().mends for each value it changed, and returns
+// false to refuse the whole state (a list then leaves it out). False when the state is refused.
+template <class S> bool ReadSaved(const JsonReader& reader, S& state) {
+    ReadSavedMembers(reader, state);
+    if constexpr (requires { SavedForm<S>::Mend(state, reader); })
+        return SavedForm<S>::Mend(state, reader);
     else
         return true;
+}
+
+// A state of a list whose states are looked up by an id (`kind` names one in lines: "workshop"): a
+// state whose id could not be read matches no owner, and a second state with an id already taken would
+// never be looked up (the first one wins), so both are refused. Then the state's rules run; its id counts
+// as taken once the state is kept.
+template <class S>
+bool ReadKeyedState(const JsonReader& reader, S& state, SeenIds& seen, const char* kind, const char* idName,
+                    std::string S::*id) {
+    ReadSavedMembers(reader, state);
+    JsonReadReport& report = reader.report();
+    const std::string& value = state.*id;
+    if (!reader.HoldsString(idName)) {
+        report.mends.push_back(std::string(kind) + " at " + reader.path() + ": " + idName +
+                               " is missing or not a text, so the state is refused");
+        return false;
+    }
+    if (seen.ids.contains(value)) {
+        report.mends.push_back(std::string(kind) + " '" + value + "' at " + reader.path() + ": " + idName +
+                               " is already held by an earlier state, so this one is refused");
+        return false;
+    }
+    if (!SavedForm<S>::Mend(state, reader))
+        return false;
+    seen.ids.insert(value);
+    return true;
 }
 
 // The rules' pieces. `who` names the state ("workshop 'ws_a'") or is empty for a record's own member.
@@ -223,6 +254,33 @@ inline void LevelAtLeast(JsonReadReport& report, const std::string& who, const c
              "is below the first level " + std::to_string(first) + ", so it is taken as " +
                  std::to_string(first));
     level = first;
+}
+// A float below 0 becomes 0 (-0 is kept: it is not below 0).
+inline void FloatNotNegative(JsonReadReport& report, const std::string& who, const char* member,
+                             float& value) {
+    if (!(value < 0))
+        return;
+    NoteMend(report, who, member, Kelvane::Tools::ShortestText(value), "is negative, so it is taken as 0");
+    value = 0;
+}
+// A count above what holds it becomes that much ("cargoAmount 7 is above the capacity 1").
+inline void CountAtMost(JsonReadReport& report, const std::string& who, const char* member, int& count,
+                        int top, const char* what) {
+    if (count <= top)
+        return;
+    NoteMend(report, who, member, std::to_string(count),
+             std::string("is above the ") + what + " " + std::to_string(top) + ", so it is taken as " +
+                 std::to_string(top));
+    count = top;
+}
+// An amount of crypto below 0 (no payment or price makes one) becomes 0.
+inline void AmountNotNegative(JsonReadReport& report, const std::string& who, const char* member,
+                              Kelvane::Tools::BigNumber& amount) {
+    if (!(amount < 0))
+        return;
+    NoteMend(report, who, member, amount.ToString(Kelvane::Tools::BigNumber::FORMAT_FULL),
+             "is negative, so it is taken as 0");
+    amount = Kelvane::Tools::BigNumber(0);
 }
 // A time or a speed that is not above 0 (the owner would divide by it or never move): the state is
 // refused, and its owner starts afresh from its configuration. False when refused.

@@ -21,13 +21,24 @@ template <> struct SavedForm<WorkshopState> {
         LaterMember("buildProgress", &S::buildProgress, &BuildPending),
         LaterMember("cargoInProcess", &S::cargoInProcess, &HoldsCargo),
     };
-    // Workshops start at level 1 and only rise; the period divides the income.
-    static bool Mend(S& s, JsonReadReport& report) {
+    // The rules for each member are listed beside the state (WorkshopState.h).
+    static bool Mend(S& s, const JsonReader& reader) {
+        JsonReadReport& report = reader.report();
         const std::string who = "workshop '" + s.workshopId + "'";
         if (!AboveZero(report, who, "period", s.period))
             return false;
+        if (s.incomePerPeriod < 0) {
+            NoteMend(report, who, "incomePerPeriod",
+                     s.incomePerPeriod.ToString(Kelvane::Tools::BigNumber::FORMAT_FULL),
+                     "is negative, so the state is refused and starts afresh");
+            return false;
+        }
+        FloatNotNegative(report, who, "progressNormalized", s.progressNormalized);
         LevelAtLeast(report, who, "levelSpeed", s.levelSpeed, 1);
         LevelAtLeast(report, who, "levelIncome", s.levelIncome, 1);
+        // Written only while a build waits, so only then is it read.
+        if (s.buildStarted)
+            FloatNotNegative(report, who, "buildProgress", s.buildProgress);
         return true;
     }
 };
@@ -36,6 +47,6 @@ void WriteState(JsonWriter& writer, const WorkshopState& state) {
     WriteSaved(writer, state);
 }
 
-bool ReadState(const JsonReader& reader, WorkshopState& state) {
-    return ReadSaved(reader, state);
+bool ReadState(const JsonReader& reader, WorkshopState& state, SeenIds& seen) {
+    return ReadKeyedState(reader, state, seen, "workshop", "workshopId", &WorkshopState::workshopId);
 }

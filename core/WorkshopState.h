@@ -6,8 +6,23 @@
 
 class JsonReader;
 class JsonWriter;
+struct SeenIds;
 
 // The saved part of one workshop; the workshop works on the very object its record holds.
+//
+// What a saved state may hold, and what reading does with a value no play makes (one line each, naming
+// the key, the workshop and the member):
+// - workshopId: a text; a state without one, or with the id of an earlier state, is refused.
+// - period: above 0 (it divides the income), else the state is refused and starts afresh.
+// - incomePerPeriod: 0 or more (the income is paid into the bank), else the state is refused.
+// - progressNormalized: 0 or more (it grows from 0 each cycle), else 0.
+// - levelSpeed, levelIncome: 1 or more (workshops start at 1), else 1. There is no upper bound: each
+//   level's price grows, so a level beyond play only prices its next level out.
+// - the upgrade blocks: any (they are copies of configured blocks, which the configuration checks; the
+//   next block is looked up when the level reaches lastLevel).
+// - isWorking, isBuilt, buildStarted, cargoInProcess: any (a workshop restarts idle, and resumes a
+//   build only when one is started and not built); buildProgress, read while buildStarted: 0 or more,
+//   else 0.
 struct WorkshopState {
     std::string workshopId;
     float progressNormalized = 0;
@@ -34,4 +49,4 @@ struct WorkshopState {
 // Its saved form, from the member table in WorkshopState.cpp. ReadState is false when the state's rules
 // refuse it.
 void WriteState(JsonWriter& writer, const WorkshopState& state);
-bool ReadState(const JsonReader& reader, WorkshopState& state);
+bool ReadState(const JsonReader& reader, WorkshopState& state, SeenIds& seen);

@@ -28,6 +28,14 @@ public:
     virtual bool HoldsString(const std::string& key) const {
         return HasKey(key) && (!GetString(key).empty() || GetInt(key) == 0);
     }
+    // What the key holds, as a text, whatever its kind: a string as it is, an int in decimal, and for a
+    // value of a kind this build does not read (a newer layout, an edited file) whatever text it carries;
+    // "" for a missing key. For keeping a value that cannot be read, never for reading one.
+    virtual std::string RawText(const std::string& key) const {
+        if (!HasKey(key))
+            return {};
+        return HoldsString(key) ? GetString(key) : std::to_string(GetInt(key));
+    }
     virtual void SetString(const std::string& key, const std::string& value) = 0;
     virtual void SetInt(const std::string& key, int value) = 0;
     virtual void DeleteKey(const std::string& key) = 0; // missing key: does nothing

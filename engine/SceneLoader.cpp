@@ -4,6 +4,7 @@
 #include "engine/LoadCheck.h"
 #include "engine/LoadError.h"
 #include "engine/LoadLimits.h"
+#include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
 
@@ -118,6 +119,12 @@ void ReadField(const TypeInfo::Field& f, Object& target, const Json& value, Load
     }
 }
 
+// What load checks noted about data that loads as it is; only an accepted load says it.
+void LogLoadWarnings(const LoadContext& ctx) {
+    for (const std::string& line : ctx.warnings)
+        LogWarning(line);
+}
+
 // Runs a type's own hook, turning whatever it throws into a LoadError at the current location.
 template <class F> void Checked(LoadContext& ctx, F&& hook) {
     try {
@@ -209,6 +216,8 @@ public:
         }
         for (Staged& s : staged_)
             library.AddAsset(s.id, std::move(s.asset));
+        // What the loaded objects refer to outlives them, in whatever order world and library end.
+        library.ShareWith(ctx_.world());
         staged_.clear();
         index_.clear();
         ctx_.pendingAssets = nullptr;
@@ -421,11 +430,11 @@ void Load(World& world, AssetLibrary& library, const Json& scene, const std::str
 
     // Assets: inline definitions and referenced files, all staged before anything is kept.
     AssetStage assets(ctx);
+    Json inlineDefinitions = Json::array(); // read after the templates, so kept until then
     if (scene.contains("assets")) {
         const Json& list = scene["assets"];
         if (!list.is_array())
             ctx.Fail("'assets' must be an array");
-        Json inlineDefinitions = Json::array();
         for (const Json& entry : list) {
             if (entry.is_string())
                 assets.DefineFile(baseFolder / entry.get<std::string>());
@@ -433,7 +442,6 @@ void Load(World& world, AssetLibrary& library, const Json& scene, const std::str
                 inlineDefinitions.push_back(entry);
         }
         assets.Define(inlineDefinitions, fileName);
-        assets.ReadAllFields();
     }
     ctx.pendingAssets = &assets.index();
 
@@ -465,6 +473,9 @@ void Load(World& world, AssetLibrary& library, const Json& scene, const std::str
         for (auto& [id, root] : templates)
             world.RegisterTemplate(id, *root);
     }
+    // Assets' fields are read once the templates are known, so an asset may name one (a robot
+    // level's look).
+    assets.ReadAllFields();
     if (scene.contains("objects")) {
         const Json& list = scene["objects"];
         At(ctx, fileName, "");
@@ -506,6 +517,7 @@ void Load(World& world, AssetLibrary& library, const Json& scene, const std::str
                  " objects");
     }
     assets.Commit(library);
+    LogLoadWarnings(ctx);
     scope.Awaken();
 }
 
@@ -522,6 +534,7 @@ void SceneLoader::LoadAssetFile(World& world, AssetLibrary& assets, const std::f
     stage.DefineFile(file);
     stage.ReadAllFields();
     stage.Commit(assets);
+    LogLoadWarnings(ctx);
 }
 
 void SceneLoader::LoadText(World& world, AssetLibrary& assets, const std::string& text,

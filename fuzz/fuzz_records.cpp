@@ -1,9 +1,10 @@
 // Reads any text as a saved record, the way a launch does: a store holding the text under the key, the
 // game's storage made over it, then one save. Input: the record's key, a newline, the stored text.
-// The rules: reading and saving never crash nor throw; a text is either kept in what is saved (every
-// member name) or kept byte for byte under a backup key; and what the game writes, read by the next
-// launch, gives no error line at all (no fault, no impossible value saved again) and is written again
-// byte for byte. IDLE_FUZZ_LENIENT=1 keeps only the first rule.
+// The rules: reading and saving never crash nor throw; what a record holds once read is a value play can
+// make (no list beyond its cap, one state per id, every member within its rule); a text is either kept in
+// what is saved (every member name) or kept byte for byte under a backup key; and what the game writes,
+// read by the next launch, gives no error line at all (no fault, no impossible value saved again) and is
+// written again byte for byte. IDLE_FUZZ_LENIENT=1 keeps only the first rule.
 #include "core/GameStorage.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "fuzz/FuzzSupport.h"
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 namespace {
@@ -34,7 +36,7 @@ bool HoldsBackupOf(const engine::PreferenceStore& store, const std::string& key,
 bool SameMembers(const nlohmann::json& original, const nlohmann::json& saved, std::string& lost) {
     if (original.is_object()) {
         for (auto it = original.begin(); it != original.end(); ++it) {
-            if (it.key() == "isDefault")
+            if (it.key() == "isDefault" && it->is_boolean())
                 continue; // reading ignores it
             if (!saved.is_object() || !saved.contains(it.key())) {
                 lost = it.key();
@@ -53,6 +55,52 @@ bool SameMembers(const nlohmann::json& original, const nlohmann::json& saved, st
                 return false;
     }
     return true;
+}
+
+// The first value a read record holds that the records' rules (the state headers list them) would have
+// refused or mended, or empty. Rules that need content (a loader's largest capacity, the map, a zone's
+// slots, a robot's levels) belong to the owners and are not checked here.
+template <class S, class Id> std::string RepeatedId(const std::vector<std::shared_ptr<S>>& states, Id id) {
+    std::set<std::string> seen;
+    for (const auto& state : states)
+        if (!seen.insert((*state).*id).second)
+            return "two states with the id '" + (*state).*id + "'";
+    return {};
+}
+
+std::string ImpossibleValue(const GameStorage& storage) {
+    for (const GameData* record : storage.records()) {
+        const std::size_t size = record == &storage.workshopsData   ? storage.workshopsData.statesMap.size()
+                                 : record == &storage.loadersData   ? storage.loadersData.statesMap.size()
+                                 : record == &storage.robotsData    ? storage.robotsData.statesMap->size()
+                                 : record == &storage.cargoZoneData ? storage.cargoZoneData.states.size()
+                                                                    : 0;
+        if (size > record->maxStates())
+            return record->dataKey() + " holds " + std::to_string(size) + " states";
+    }
+    std::string repeated = RepeatedId(storage.workshopsData.statesMap, &WorkshopState::workshopId);
+    if (repeated.empty())
+        repeated = RepeatedId(storage.loadersData.statesMap, &LoaderState::loaderId);
+    if (repeated.empty())
+        repeated = RepeatedId(storage.cargoZoneData.states, &CargoZoneState::cargoZoneId);
+    if (!repeated.empty())
+        return repeated;
+    for (const auto& w : storage.workshopsData.statesMap)
+        if (!(w->period > 0) || w->incomePerPeriod < 0 || w->progressNormalized < 0 || w->levelSpeed < 1 ||
+            w->levelIncome < 1 || (w->buildStarted && w->buildProgress < 0))
+            return "workshop '" + w->workshopId + "' holds an impossible value";
+    for (const auto& l : storage.loadersData.statesMap)
+        if (!(l->speed > 0) || l->capacity < 1 || l->cargoAmount < 0 || l->cargoAmount > l->capacity ||
+            l->capacityLevel < 0 || l->levelSpeed < 0)
+            return "loader '" + l->loaderId + "' holds an impossible value";
+    for (const auto& z : storage.cargoZoneData.states)
+        if (z->cargoAmount < 0)
+            return "cargo zone '" + z->cargoZoneId + "' holds a negative count";
+    if (storage.bankData.cryptoValue < 0)
+        return "the bank holds a negative amount";
+    if (storage.rubbishData.rubbishCleared < 0)
+        return "the rubbish count is negative";
+    return {};
 }
 
 // Counts error lines, and keeps the first, while a launch reads what the previous one wrote.
@@ -90,11 +138,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         GameStorage storage(store);
         for (const auto& [backupKey, backup] : storage.pendingBackups())
             keptForLater = keptForLater || (backupKey.rfind(key, 0) == 0 && backup == text);
+        static const bool lenient = std::getenv("IDLE_FUZZ_LENIENT") != nullptr;
+        const std::string impossible = lenient ? std::string() : ImpossibleValue(storage);
+        if (!impossible.empty())
+            BrokenRule("read from the text under " + key + ": " + impossible);
         storage.Save();
+        if (lenient)
+            return 0;
     }
-    static const bool lenient = std::getenv("IDLE_FUZZ_LENIENT") != nullptr;
-    if (lenient)
-        return 0;
     // Every member name of the text is still in what was saved, or the text is kept beside it.
     const nlohmann::json original = nlohmann::json::parse(text, nullptr, false);
     // A key that is no record's is never touched.

@@ -107,9 +107,9 @@ void CargoZone::InitState() {
     if (restore != saved) {
         // Only possible when the scene's slots changed (or the record was edited): keep what fits.
         const int held = HeldCount();
-        engine::Log("CARGO ZONE: " + ZoneName() + " had " + std::to_string(saved) +
-                        " items saved and room for " + std::to_string(restore) + "; it now holds " +
-                        std::to_string(held),
+        engine::Log(std::string("CARGO ZONE: ") + CargoZoneData::STORAGE_KEY + ": cargo zone '" + _id +
+                        "': cargoAmount " + std::to_string(saved) + " is above the room for " +
+                        std::to_string(restore) + " in " + ZoneName() + "; it now holds " + std::to_string(held),
                     this);
         state->cargoAmount = held;
         data->SaveStates();

@@ -103,6 +103,22 @@ void Loader::Initialize() {
         state_ = std::move(found);
         // A damaged record must not make the loader unload items it never had.
         state_->cargoAmount = std::max(state_->cargoAmount, 0);
+        // Level-ups raise the capacity by one up to capacityMax; a loader never carries more than that
+        // (or its base, should the base be larger), nor more than it can carry.
+        const int most = std::max({info->capacityBase, info->capacityMax, 1});
+        bool mended = false;
+        auto mend = [&](const char* member, int& value, int top, const char* what) {
+            if (value <= top)
+                return;
+            mended = true;
+            engine::LogError(std::string("LOADER: ") + LoadersData::STORAGE_KEY + ": loader '" + info->id +
+                                 "': " + member + " " + std::to_string(value) + " is above " + what + " " +
+                                 std::to_string(top) + ", so it is taken as " + std::to_string(top),
+                             this);
+            value = top;
+        };
+        mend("capacity", state_->capacity, most, "the largest capacity");
+        mend("cargoAmount", state_->cargoAmount, state_->capacity, "the capacity");
         // Capacity levels run from 0 to capacityMax, and each has its price; a level beyond them (a
         // damaged record, or a configuration that lowered its maximum) would find no price.
         const int top = std::max(info->capacityMax, 0);
@@ -114,7 +130,11 @@ void Loader::Initialize() {
                                  std::to_string(level),
                              this);
             state_->capacityLevel = level;
+            mended = true;
         }
+        // Saved mended, so that the next launch finds nothing to say.
+        if (mended)
+            data->SaveStates();
     }
 
     if (state_->isActive)

@@ -1,16 +1,22 @@
 #include "robots/RobotsRegister.h"
 
+#include "camera/MapTouchScrolling.h"
 #include "core/GameManager.h"
 #include "core/GameStart.h"
 #include "core/GameStorage.h"
 #include "core/RobotsData.h"
+#include "economy/FloatText.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/SceneObject.h"
+#include "engine/Transform.h"
 #include "engine/World.h"
 #include "production/ProductionHooks.h"
 #include "robots/Robot.h"
 #include "robots/StorageZone.h"
+
+#include <glm/common.hpp>
+#include <glm/vector_relational.hpp>
 
 #include <algorithm>
 
@@ -52,15 +58,42 @@ void RobotsRegister::Initialise() {
     dataOwner_ = GameManager::instance;
     if (!robotsStorageData())
         return;
+    mended_ = false;
     InitStartingRobots();
     CreateRobots();
     SubscribeOnChange();
+    // Mended values are saved at once, so that the next launch has nothing to say.
+    if (mended_)
+        SaveStates();
 }
 
-void RobotsRegister::Mend(RobotState& state, const Robot& robot, std::size_t index) const {
+namespace {
+
+std::string PositionText(glm::vec3 p) {
+    using Kelvane::Tools::ShortestText;
+    return "(" + ShortestText(p.x) + ", " + ShortestText(p.y) + ", " + ShortestText(p.z) + ")";
+}
+
+// Robots walk the map: the rectangle of the map scroller's corners, when the scene has them.
+bool MapBox(glm::vec3& lo, glm::vec3& hi) {
+    const MapTouchScrolling* map = MapTouchScrolling::instance.get();
+    const engine::Transform* bl = map ? map->bottomLeftCorner.get() : nullptr;
+    const engine::Transform* tr = map ? map->topRightCorner.get() : nullptr;
+    if (!bl || !tr)
+        return false;
+    lo = glm::min(bl->position(), tr->position());
+    hi = glm::max(bl->position(), tr->position());
+    return true;
+}
+
+} // namespace
+
+bool RobotsRegister::Mend(RobotState& state, const Robot& robot, std::size_t index) const {
     const RobotInfo* table = robot.info();
     const int top = table ? table->ClampLevel(RobotInfo::MAX_LEVEL) : RobotInfo::MAX_LEVEL;
-    const std::string where = "ROBOTS REGISTER: saved robot " + std::to_string(index) + ": ";
+    const std::string where = std::string("ROBOTS REGISTER: ") + RobotsData::STORAGE_KEY + ": saved robot " +
+                              std::to_string(index) + ": ";
+    bool mended = false;
     if (state.level < 1 || state.level > top) {
         const int clamped = std::clamp(state.level, 1, top);
         engine::LogError(where + "level " + std::to_string(state.level) + " is outside 1.." +
@@ -68,6 +101,7 @@ void RobotsRegister::Mend(RobotState& state, const Robot& robot, std::size_t ind
                          this);
         state.level = clamped;
         state.rubbishPerSecond = robot.LevelRate(clamped);
+        mended = true;
     }
     if (state.rubbishPerSecond < 1) {
         const int rate = robot.LevelRate(state.level);
@@ -75,7 +109,27 @@ void RobotsRegister::Mend(RobotState& state, const Robot& robot, std::size_t ind
                              " is below 1; using the level's " + std::to_string(rate),
                          this);
         state.rubbishPerSecond = rate;
+        mended = true;
     }
+    // Far off the map is nowhere a robot walked to: the rectangle widened on every side by its larger side
+    // (at least 10) leaves room for any scene around it. Such a position comes back to the nearest point of
+    // the rectangle, from where the robot walks on.
+    glm::vec3 lo, hi;
+    if (MapBox(lo, hi)) {
+        const float margin = std::max({hi.x - lo.x, hi.z - lo.z, 10.0f});
+        const glm::vec3 p = state.lastPosition;
+        const glm::vec3 wideLo = lo - glm::vec3(margin), wideHi = hi + glm::vec3(margin);
+        if (glm::any(glm::lessThan(p, wideLo)) || glm::any(glm::greaterThan(p, wideHi))) {
+            const glm::vec3 nearest = glm::clamp(p, lo, hi);
+            engine::LogError(where + "lastPosition " + PositionText(p) + " is far off the map, which spans " +
+                                 PositionText(lo) + " to " + PositionText(hi) + "; using " +
+                                 PositionText(nearest),
+                             this);
+            state.lastPosition = nearest;
+            mended = true;
+        }
+    }
+    return mended;
 }
 
 void RobotsRegister::Restore(Robot& robot, const std::shared_ptr<RobotState>& state) {
@@ -100,7 +154,7 @@ void RobotsRegister::InitStartingRobots() {
     }
     for (std::size_t i = 0; i < states.size(); ++i)
         if (Robot* any = placed ? robotsMap.front().get() : nullptr)
-            Mend(*states[i], *any, i);
+            mended_ = Mend(*states[i], *any, i) || mended_;
         else
             break;
     if (states.size() < placed) {
@@ -140,8 +194,11 @@ void RobotsRegister::CreateRobots() {
                              this);
         }
         if (robot) {
-            if (i < states.size() && robot->info())
-                Mend(*states[i], *robot, i);
+            if (i < states.size() && robot->info() && Mend(*states[i], *robot, i)) {
+                mended_ = true;
+                robot->UpdatePosition();
+                robot->UpdateSkin();
+            }
             Add(*robot);
         } else {
             uncreated_.push_back(states[i]);

@@ -49,11 +49,14 @@ private:
     void SubscribeOnChange();
     void Subscribe(Robot& robot);
     void Restore(Robot& robot, const std::shared_ptr<RobotState>& state);
-    // Brings a saved state into the range the game knows, with one log line per mended value.
-    void Mend(RobotState& state, const Robot& robot, std::size_t index) const;
+    // Brings a saved state into the range the game knows (RobotState.h lists the rules), with one log line
+    // per mended value; true when it changed anything.
+    bool Mend(RobotState& state, const Robot& robot, std::size_t index) const;
     bool Add(Robot& robot);
 
     engine::Ref<GameManager> dataOwner_;
     // Saved states whose robot could not be made; kept in the record for the next start.
     std::vector<std::shared_ptr<RobotState>> uncreated_;
+    // A saved value was mended while the robots were taken up.
+    bool mended_ = false;
 };

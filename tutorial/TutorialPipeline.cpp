@@ -126,9 +126,16 @@ void TutorialPipeline::StartTutorial() {
     }
     _stepIndex = _part == 1 ? data->firstPartStep : data->secondPartStep;
     if (_stepIndex < 0) {
-        engine::LogError("TUTORIAL: pipeline '" + sceneObject().path() + "': saved step " +
-                             std::to_string(_stepIndex) + " is below 0; the tutorial part does not run",
+        // No step ever saves an index below 0. Resuming at the first step could hold an advanced game
+        // under hints for steps long done, so the part counts as finished; saved so, the line comes once.
+        engine::LogError(std::string("TUTORIAL: ") + TutorialData::STORAGE_KEY + ": " +
+                             (_part == 1 ? "firstPartStep " : "secondPartStep ") +
+                             std::to_string(_stepIndex) + " is below 0, so part " + std::to_string(_part) +
+                             " counts as finished (step " + std::to_string(stepCount()) + "); pipeline '" +
+                             sceneObject().path() + "'",
                          &sceneObject());
+        _stepIndex = stepCount();
+        SaveProgress();
         return;
     }
     if (_stepIndex < stepCount()) {

@@ -61,6 +61,7 @@ std::string Quoted(const std::string& key) {
 struct SqlitePreferenceStore::Row {
     bool found = false;
     int kind = -1;
+    // A text row's text, or what a row of a kind this build does not read carries.
     std::string text;
     sqlite3_int64 integer = 0;
 };
@@ -254,6 +255,8 @@ SqlitePreferenceStore::Row SqlitePreferenceStore::Read(const std::string& key) c
         row.text = ColumnText(statement, 0);
     else if (row.kind == kInteger)
         row.integer = sqlite3_column_int64(statement, 1);
+    else // a kind this build does not read: what it carries, for RawText only
+        row.text = ColumnText(statement, sqlite3_column_type(statement, 0) != SQLITE_NULL ? 0 : 1);
     return row;
 }
 
@@ -281,6 +284,14 @@ bool SqlitePreferenceStore::HasKey(const std::string& key) const {
 
 bool SqlitePreferenceStore::HoldsString(const std::string& key) const {
     return Read(key).kind == kText;
+}
+
+std::string SqlitePreferenceStore::RawText(const std::string& key) const {
+    Row row = Read(key);
+    // All 64 bits of an integer, which GetInt reads as 0 beyond an int.
+    if (row.kind == kInteger)
+        return std::to_string(row.integer);
+    return std::move(row.text);
 }
 
 void SqlitePreferenceStore::WriteText(const std::string& key, const std::string& value) {

@@ -30,6 +30,9 @@ public:
     int GetInt(const std::string& key) const override;
     bool HasKey(const std::string& key) const override;
     bool HoldsString(const std::string& key) const override;
+    // A text as it is, an integer in decimal (all 64 bits of it), and for a row of another kind whichever
+    // of its columns it fills.
+    std::string RawText(const std::string& key) const override;
     void SetString(const std::string& key, const std::string& value) override;
     void SetInt(const std::string& key, int value) override;
     void DeleteKey(const std::string& key) override;

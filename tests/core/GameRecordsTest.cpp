@@ -382,13 +382,19 @@ TEST(GameRecordsTest, AMemberAtFaultIsNamedAndTheRestIsRead) {
          R"({"isDefault":false,"states":[{"cargoZoneId":"a","cargoAmount":0}]})"},
         {zones, R"({"states":[{"cargoZoneId":null,"cargoAmount":1}]})",
          "CARGO_ZONE_DATA: states[0].cargoZoneId: expected a string",
-         R"({"isDefault":false,"states":[{"cargoZoneId":"","cargoAmount":1}]})"},
+         // A state without its id matches no zone: it is refused, not kept under "".
+         R"({"isDefault":false,"states":[]})"},
         {zones, R"({"states":[{"cargoZoneId":"a"}]})", "CARGO_ZONE_DATA: states[0].cargoAmount: missing",
          R"({"isDefault":false,"states":[{"cargoZoneId":"a","cargoAmount":0}]})"},
         {zones, "{}", "CARGO_ZONE_DATA: states: missing", R"({"isDefault":false,"states":[]})"},
         // One flipped bit in a name: the member is missing, and the stranger is not dropped unsaid.
         {bank, R"({"isDefault":false,"cryptoValte":{"value":3.4,"order":2}})",
          "BANK_DATA: cryptoValue: missing", R"({"isDefault":false,"cryptoValue":{"value":1.0,"order":1}})"},
+        // The flag is ignored when read, but what is nested under it would be dropped unsaid.
+        {bank,
+         R"({"isDefault":{"cryptoValue":{"value":3.4,"order":2}},"cryptoValue":{"value":1.5,"order":1}})",
+         "BANK_DATA: isDefault: expected true or false, found object",
+         R"({"isDefault":false,"cryptoValue":{"value":1.5,"order":1}})"},
         {bank, R"({"cryptoValue":{"value":"lots","order":2}})",
          "BANK_DATA: cryptoValue: BigNumber: member 'value'",
          R"({"isDefault":false,"cryptoValue":{"value":1.0,"order":1}})"},
@@ -454,12 +460,15 @@ TEST(GameRecordsTest, MembersAddedLaterMayBeLeftOut) {
 // Values no play can reach: each has one rule and one line naming the key, the state and the member.
 TEST(GameRecordsTest, ImpossibleValuesAreMendedOrRefusedByOneRuleEach) {
     const std::string block = R"({"firstLevel":1,"lastLevel":10,"multipliyer":1.0})";
-    auto workshop = [&](const std::string& id, const std::string& period, int levelSpeed, int levelIncome) {
-        return R"({"workshopId":")" + id + R"(","progressNormalized":0.0,"incomePerPeriod":{"value":2.0,)" +
-               R"("order":0},"period":)" + period + R"(,"levelSpeed":)" + std::to_string(levelSpeed) +
-               R"(,"levelIncome":)" + std::to_string(levelIncome) +
+    auto workshop = [&](const std::string& id, const std::string& period, int levelSpeed, int levelIncome,
+                        const std::string& income = "2.0", const std::string& progress = "0.0",
+                        const std::string& build = "") {
+        return R"({"workshopId":")" + id + R"(","progressNormalized":)" + progress +
+               R"(,"incomePerPeriod":{"value":)" + income + R"(,"order":0},"period":)" + period +
+               R"(,"levelSpeed":)" + std::to_string(levelSpeed) + R"(,"levelIncome":)" +
+               std::to_string(levelIncome) +
                R"(,"isWorking":false,"isBuilt":true,"currentUpgradeBlockSpeed":)" + block +
-               R"(,"currentUpgradeBlockIncome":)" + block + "}";
+               R"(,"currentUpgradeBlockIncome":)" + block + build + "}";
     };
     auto loader = [](const std::string& id, const std::string& speed, int capacity, int cargo,
                      int capacityLevel, int levelSpeed) {
@@ -525,6 +534,63 @@ TEST(GameRecordsTest, ImpossibleValuesAreMendedOrRefusedByOneRuleEach) {
          {"RUBBISH_DATA: rubbishCleared -7 is negative, so it is taken as 0"},
          false,
          R"({"isDefault":false,"rubbishCleared":0})"},
+        // An income below 0 drains an intact bank, once per product.
+        {workshops,
+         R"({"statesMap":[)" + workshop("a", "2.0", 1, 1, "-2147483648") + "," +
+             workshop("b", "2.0", 1, 1, "-1e30") + "," + workshop("c", "2.0", 1, 1, "0.0") + "]}",
+         {"WORKSHOPS_DATA: workshop 'a': incomePerPeriod -2147483648 is negative, so the state is refused "
+          "and "
+          "starts afresh",
+          "WORKSHOPS_DATA: workshop 'b': incomePerPeriod -1000000015047466219876688855040 is negative, so "
+          "the "
+          "state is refused and starts afresh"},
+         true,
+         R"({"isDefault":false,"statesMap":[)" + workshop("c", "2.0", 1, 1, "0.0") + "]}"},
+        {workshops,
+         R"({"statesMap":[)" +
+             workshop("a", "2.0", 1, 1, "2.0", "-0.5", R"(,"buildStarted":true,"buildProgress":-3.0)") + "]}",
+         {"WORKSHOPS_DATA: workshop 'a': progressNormalized -0.5 is negative, so it is taken as 0",
+          "WORKSHOPS_DATA: workshop 'a': buildProgress -3 is negative, so it is taken as 0"},
+         false,
+         R"({"isDefault":false,"statesMap":[)" +
+             workshop("a", "2.0", 1, 1, "2.0", "0.0", R"(,"buildStarted":true,"buildProgress":0.0)") + "]}"},
+        // Every element repeated: the first of each id is the one looked up, so the repeats are refused.
+        {workshops,
+         R"({"statesMap":[)" + workshop("a", "2.0", 2, 1) + "," + workshop("b", "2.0", 1, 1) + "," +
+             workshop("a", "2.0", 3, 1) + "," + workshop("b", "2.0", 1, 1) + "]}",
+         {"WORKSHOPS_DATA: workshop 'a' at statesMap[2]: workshopId is already held by an earlier state, so "
+          "this one is refused",
+          "WORKSHOPS_DATA: workshop 'b' at statesMap[3]: workshopId is already held by an earlier state, so "
+          "this one is refused"},
+         true,
+         R"({"isDefault":false,"statesMap":[)" + workshop("a", "2.0", 2, 1) + "," +
+             workshop("b", "2.0", 1, 1) + "]}"},
+        // A refused state does not hold its id: a later state with it is the one taken.
+        {workshops,
+         R"({"statesMap":[)" + workshop("a", "0", 2, 1) + "," + workshop("a", "2.0", 3, 1) + "]}",
+         {"WORKSHOPS_DATA: workshop 'a': period 0 is not above 0, so the state is refused and starts afresh"},
+         true,
+         R"({"isDefault":false,"statesMap":[)" + workshop("a", "2.0", 3, 1) + "]}"},
+        {loaders,
+         R"({"statesMap":[)" + loader("l", "2.5", 1, 7, 0, 0) + "," + loader("m", "2.5", 3, 3, 0, 0) + "," +
+             loader("l", "2.5", 1, 0, 0, 0) + "]}",
+         {"LOADERS_DATA: loader 'l': cargoAmount 7 is above the capacity 1, so it is taken as 1",
+          "LOADERS_DATA: loader 'l' at statesMap[2]: loaderId is already held by an earlier state, so this "
+          "one is refused"},
+         true,
+         R"({"isDefault":false,"statesMap":[)" + loader("l", "2.5", 1, 1, 0, 0) + "," +
+             loader("m", "2.5", 3, 3, 0, 0) + "]}"},
+        {[] { return std::make_unique<CargoZoneData>(); },
+         R"({"states":[{"cargoZoneId":"z","cargoAmount":1},{"cargoZoneId":"z","cargoAmount":2}]})",
+         {"CARGO_ZONE_DATA: cargo zone 'z' at states[1]: cargoZoneId is already held by an earlier state, so "
+          "this one is refused"},
+         true,
+         R"({"isDefault":false,"states":[{"cargoZoneId":"z","cargoAmount":1}]})"},
+        {[] { return std::make_unique<BankData>(); },
+         R"({"isDefault":false,"cryptoValue":{"value":-6.7,"order":1}})",
+         {"BANK_DATA: cryptoValue -6700 is negative, so it is taken as 0"},
+         false,
+         R"({"isDefault":false,"cryptoValue":{"value":0.0,"order":0}})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

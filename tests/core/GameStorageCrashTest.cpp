@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -44,7 +45,8 @@ void Populate(GameStorage& storage) {
         auto state = std::make_shared<LoaderState>();
         state->loaderId = "loader_" + std::to_string(i);
         state->speed = 2.5f;
-        state->capacity = 1;
+        // Room for every counter: a loader never holds more than it carries.
+        state->capacity = std::numeric_limits<int>::max();
         storage.loadersData.statesMap.push_back(state);
     }
     while (storage.robotsData.statesMap->size() < kRobots)

@@ -2,10 +2,15 @@
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/StoreError.h"
+#include "engine/native/SqlitePreferenceStore.h"
+#include "tests/support/TempDir.h"
+
+#include <sqlite3.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -257,6 +262,100 @@ TEST(GameStorageTest, ANumberUnderARecordKeyIsKeptAsText) {
     storage.Save();
     EXPECT_EQ(store.GetString("RUBBISH_DATA_BACKUP"), "42");
     EXPECT_EQ(store.GetString("RUBBISH_DATA"), R"({"isDefault":true,"rubbishCleared":0})");
+}
+
+// Each list has a cap that play never comes near: a stored list beyond it is not read at all (the reading
+// stops at the first state past the cap, before building it), its record starts afresh, and the text is
+// kept under the backup key with one line. A list at the cap reads whole.
+TEST(GameStorageTest, AListLongerThanPlayMakesIsNotReadAndItsTextIsKept) {
+    const std::string robot =
+        R"({"level":1,"rubbishPerSecond":1,"isActive":true,"lastPosition":{"x":1.0,"y":0.0,"z":2.0}})";
+    auto robots = [&](std::size_t count, const std::string& after) {
+        std::string text = R"({"isDefault":false,"statesMap":[)";
+        for (std::size_t i = 0; i < count; ++i)
+            text.append(i ? "," : "").append(robot);
+        return text + after;
+    };
+    auto zones = [](std::size_t count) {
+        std::string text = R"({"isDefault":false,"states":[)";
+        for (std::size_t i = 0; i < count; ++i)
+            text.append(i ? "," : "")
+                .append(R"({"cargoZoneId":"z)" + std::to_string(i) + R"(","cargoAmount":1})");
+        return text + "]}";
+    };
+    struct Case {
+        std::string key, text;
+        bool read;
+    };
+    const Case cases[] = {
+        {"ROBOTS_DATA", robots(100000, "]}"), false},
+        // What follows the cap is never looked at: the line is about the length, not the broken end.
+        {"ROBOTS_DATA", robots(RobotsData::MAX_STATES + 1, ",{ broken"), false},
+        {"ROBOTS_DATA", robots(RobotsData::MAX_STATES, "]}"), true},
+        {"CARGO_ZONE_DATA", zones(CargoZoneData::MAX_STATES + 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + " of " + std::to_string(c.text.size()) + " bytes");
+        engine::MemoryPreferenceStore store;
+        store.SetString(c.key, c.text);
+        engine::CapturingLogSink log;
+        GameStorage storage(store);
+        const std::size_t held = c.key == "ROBOTS_DATA" ? storage.robotsData.statesMap->size()
+                                                        : storage.cargoZoneData.states.size();
+        if (c.read) {
+            EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+            EXPECT_EQ(held, RobotsData::MAX_STATES);
+            continue;
+        }
+        EXPECT_EQ(held, 0u);
+        ASSERT_EQ(log.Errors().size(), 1u);
+        const bool robotsKey = c.key == "ROBOTS_DATA";
+        const std::string cap =
+            std::to_string(robotsKey ? RobotsData::MAX_STATES : CargoZoneData::MAX_STATES);
+        EXPECT_THAT(log.Errors()[0],
+                    ::testing::HasSubstr("the text under " + c.key +
+                                         " cannot be read, so that record starts from its defaults (" +
+                                         c.key + ": " + (robotsKey ? "statesMap" : "states") +
+                                         ": more than " + cap + " states"));
+        EXPECT_THAT(log.Errors()[0], ::testing::EndsWith("the text is kept under " + c.key + "_BACKUP"));
+        storage.Save();
+        EXPECT_TRUE(store.GetString(c.key + "_BACKUP") == c.text);
+        EXPECT_EQ(store.GetString(c.key), storage.records()[c.key == "ROBOTS_DATA" ? 4 : 6]->ToJson());
+        EXPECT_THAT(store.GetString(c.key), ::testing::EndsWith("[]}"));
+    }
+}
+
+// A row of a kind the store does not read (an edited file, a later layout), or an int beyond 32 bits, reads
+// as no text and no number; what it holds is kept under the backup key as it is, not as "0".
+TEST(GameStorageTest, ARowOfAnotherKindIsKeptWithWhatItHolds) {
+    struct Case {
+        const char* row; // text, integer, kind
+        std::string kept;
+    };
+    const Case cases[] = {{"NULL, 77, 2", "77"},
+                          {"NULL, 1099511627776, 1", "1099511627776"},
+                          {R"('{"rubbishCleared":5}', NULL, 9)", R"({"rubbishCleared":5})"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        TempDir dir;
+        const std::filesystem::path file = dir.path() / "prefs.db";
+        { engine::SqlitePreferenceStore(file).SetString("RUBBISH_DATA", "x"); }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        const std::string sql = std::string("UPDATE preferences SET (text, integer, kind) = (") + c.row +
+                                ") WHERE key = 'RUBBISH_DATA'";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+
+        engine::SqlitePreferenceStore store(file);
+        engine::CapturingLogSink log;
+        GameStorage storage(store);
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_THAT(log.Errors()[0], ::testing::HasSubstr("RUBBISH_DATA holds a "));
+        EXPECT_THAT(log.Errors()[0], ::testing::HasSubstr("(" + c.kept + "), not a text"));
+        storage.Save();
+        EXPECT_EQ(store.GetString("RUBBISH_DATA_BACKUP"), c.kept);
+    }
 }
 
 // Each impossible value is logged once, on its own line; a mended value needs no copy of the text, a

@@ -331,6 +331,57 @@ TEST_F(LoaderTest, ASavedCapacityLevelOutsideItsPricesIsTakenAsTheNearestOne) {
     EXPECT_EQ(info->GetPriceOfCapacity(loader.state()->capacityLevel), 40);
 }
 
+// A loader's capacity rises by one per level up to capacityMax, and it never carries more than its
+// capacity: a saved value beyond is taken as the most, once, with a line, and saved so.
+TEST_F(LoaderTest, ASavedCapacityOrLoadBeyondWhatTheLoaderCarriesIsTakenAsTheMost) {
+    struct Case {
+        int capacity, cargo, capacityAfter, cargoAfter;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {7, 0, 3, 0, {"capacity 7 is above the largest capacity 3, so it is taken as 3"}},
+        {7,
+         7,
+         3,
+         3,
+         {"capacity 7 is above the largest capacity 3, so it is taken as 3",
+          "cargoAmount 7 is above the capacity 3, so it is taken as 3"}},
+        {3, 2, 3, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capacity);
+        info->capacityBase = 1;
+        info->capacityMax = 3;
+        info->capacityLevelPrices = {BigNumber(10), BigNumber(20), BigNumber(30), BigNumber(40)};
+        world.reset(); // before the text is stored: nothing may write over it
+        store->SetString(
+            LoadersData::STORAGE_KEY,
+            R"({"statesMap":[{"loaderId":"loader_1","speed":2.5,"capacity":)" + std::to_string(c.capacity) +
+                R"(,"cargoAmount":)" + std::to_string(c.cargo) +
+                R"(,"stateId":"parking","capacityLevel":2,"levelSpeed":0,"currentUpgradeBlockSpeed":)"
+                R"({"firstLevel":0,"lastLevel":3,"multipliyer":2.0},"isActive":false}]})");
+        Relaunch();
+        std::vector<std::string> lines;
+        {
+            engine::CapturingLogSink log;
+            Loader& loader = AddLoader();
+            EXPECT_EQ(loader.state()->capacity, c.capacityAfter);
+            EXPECT_EQ(loader.state()->cargoAmount, c.cargoAfter);
+            lines = log.Errors();
+            Run(1);
+        }
+        for (std::string& line : lines)
+            line.erase(0, std::string("LOADER: LOADERS_DATA: loader 'loader_1': ").size());
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(SavedLoader()["capacity"], c.capacityAfter);
+        EXPECT_EQ(SavedLoader()["cargoAmount"], c.cargoAfter);
+        Relaunch();
+        engine::CapturingLogSink again;
+        AddLoader();
+        EXPECT_TRUE(again.Errors().empty()) << again.Errors().front();
+    }
+}
+
 TEST_F(LoaderTest, StartResumesExactlyWhereStopHeldIt) {
     info->capacityBase = info->capacityMax = 2;
     Fill(*from, 2);

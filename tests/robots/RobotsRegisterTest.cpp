@@ -1,3 +1,5 @@
+#include "camera/MapTouchScrolling.h"
+#include "engine/Camera.h"
 #include "tests/robots/RobotFixture.h"
 #include "tests/support/MessageOf.h"
 
@@ -127,7 +129,49 @@ TEST_F(RobotsRegisterTest, OutOfRangeSavedValuesAreMendedWithOneLineEach) {
     Steps(1);
     EXPECT_THAT(LiveLevels(), ElementsAre(1, 5, 2));
     EXPECT_EQ(RobotsRegister::instance->robotsMap[2]->state()->rubbishPerSecond, 2);
-    EXPECT_EQ(log.Errors().size(), 3u);
+    EXPECT_THAT(log.Errors(),
+                ElementsAre("ROBOTS REGISTER: ROBOTS_DATA: saved robot 0: level 0 is outside 1..5; using 1",
+                            "ROBOTS REGISTER: ROBOTS_DATA: saved robot 1: level 9 is outside 1..5; using 5",
+                            "ROBOTS REGISTER: ROBOTS_DATA: saved robot 2: rubbishPerSecond -4 is below 1; "
+                            "using the level's 2"));
+    EXPECT_THAT(SavedLevels(), ElementsAre(1, 5, 2)) << "saved mended at once";
+}
+
+// Robots walk the map, the rectangle of the map scroller's corners: a saved position far off it (beyond the
+// rectangle widened by its larger side) comes back to its nearest point, placed or created robot alike.
+TEST_F(RobotsRegisterTest, APositionFarOffTheMapComesBackToTheMapsNearestPoint) {
+    SaveRobots({{1, false, 3.4e38f}, {2, false, 40}, {1, false, 3}, {2, true, -3.4e38f}});
+    engine::SceneObject& camera = world->CreateObject("Camera");
+    camera.AddComponent<engine::Camera>();
+    engine::SceneObject& bottomLeft = world->CreateObject("BottomLeft");
+    engine::SceneObject& topRight = world->CreateObject("TopRight");
+    bottomLeft.transform().SetPosition({-4, 0, -8});
+    topRight.transform().SetPosition({20, 0, 12});
+    camera.AddComponentWith<MapTouchScrolling>([&](MapTouchScrolling& m) {
+        m.transformRoot = &camera.transform();
+        m.bottomLeftCorner = &bottomLeft.transform();
+        m.topRightCorner = &topRight.transform();
+    });
+    engine::CapturingLogSink log;
+    MakeManager();
+    std::vector<Robot*> placed = PlaceThree();
+    RobotsRegister& reg = MakeRegister(placed);
+    Steps(1);
+    ASSERT_EQ(reg.robotsMap.size(), 4u);
+    EXPECT_EQ(placed[0]->transform().position(), glm::vec3(20, 0, 0));
+    EXPECT_EQ(placed[1]->transform().position(), glm::vec3(40, 0, 0)) << "off the rectangle, not far off";
+    EXPECT_EQ(reg.robotsMap[3]->state()->lastPosition, glm::vec3(-4, 0, 0));
+    ASSERT_EQ(log.Errors().size(), 2u);
+    EXPECT_THAT(log.Errors()[0],
+                ::testing::StartsWith("ROBOTS REGISTER: ROBOTS_DATA: saved robot 0: lastPosition ("));
+    EXPECT_THAT(log.Errors()[0],
+                ::testing::EndsWith(" is far off the map, which spans (-4, 0, -8) to (20, 0, 12); "
+                                    "using (20, 0, 0)"));
+    EXPECT_THAT(log.Errors()[1],
+                ::testing::StartsWith("ROBOTS REGISTER: ROBOTS_DATA: saved robot 3: lastPosition ("));
+    RobotsData saved;
+    saved.LoadFromJson(store.GetString("ROBOTS_DATA"));
+    EXPECT_EQ((*saved.statesMap)[0]->lastPosition, glm::vec3(20, 0, 0)) << "saved mended at once";
 }
 
 TEST_F(RobotsRegisterTest, AStorageReleaseBringsAWalkingRegisteredRobotOnTheFiguresSpot) {

@@ -92,8 +92,7 @@ TEST_F(TutorialPipelineTest, ABrokenPipelineIsRefusedWithOneErrorAndSavesNothing
     };
     for (const Case& c : {Case{3, 3, 0, "part 3 is neither 1 nor 2"},
                           Case{1, 12, 0, "part 1 needs 13 step infos, the scene gives 12"},
-                          Case{2, 4, 0, "part 2 needs 3 step infos, the scene gives 4"},
-                          Case{1, 13, -1, "saved step -1 is below 0"}}) {
+                          Case{2, 4, 0, "part 2 needs 3 step infos, the scene gives 4"}}) {
         SCOPED_TRACE(c.error);
         TearDown();
         SetUp();
@@ -107,6 +106,31 @@ TEST_F(TutorialPipelineTest, ABrokenPipelineIsRefusedWithOneErrorAndSavesNothing
         EXPECT_EQ(pipeline.currentStep(), nullptr);
         EXPECT_FALSE(paper->shown());
         EXPECT_THAT(saves, IsEmpty());
+    }
+}
+
+// No step saves an index below 0: the part counts as finished, said once naming the key and the member,
+// and saved so, so that the next launch has nothing to say.
+TEST_F(TutorialPipelineTest, ASavedStepBelowZeroFinishesThatPartOnceWithALineNamingTheKey) {
+    for (const int part : {1, 2}) {
+        SCOPED_TRACE(part);
+        TearDown();
+        SetUp();
+        saves.clear();
+        SaveTutorial(part == 1 ? -1 : 4, part == 2 ? -2147483647 - 1 : 0);
+        MakeManager();
+        engine::CapturingLogSink log;
+        TutorialPipeline& pipeline = MakePipeline(part, part == 1 ? 13 : 3, 0.0f);
+        Steps(10);
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_THAT(log.Errors()[0],
+                    ::testing::StartsWith(part == 1 ? "TUTORIAL: TUTORIAL_DATA: firstPartStep -1 is below 0, "
+                                                      "so part 1 counts as finished (step 13)"
+                                                    : "TUTORIAL: TUTORIAL_DATA: secondPartStep -2147483648 "
+                                                      "is below 0, so part 2 counts as finished (step 3)"));
+        EXPECT_EQ(pipeline.currentStep(), nullptr);
+        EXPECT_FALSE(paper->shown());
+        EXPECT_THAT(saves, ElementsAre(part == 1 ? Pair(13, 0) : Pair(4, 3)));
     }
 }
 
