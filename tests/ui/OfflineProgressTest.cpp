@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -126,7 +127,7 @@ protected:
 
     // Loads the default scene over the store and takes its first frame, at the end of which the time
     // away is run through.
-    void Launch() {
+    void Launch(const std::function<void()>& beforeFirstFrame = {}) {
         Quit();
         Bank::ResetInstance();
         ProductionHooks::Reset();
@@ -136,6 +137,8 @@ protected:
         assets.emplace();
         world.emplace();
         engine::SceneLoader::LoadFile(*world, *assets, IDLE_ASSETS "/main_scene.json");
+        if (beforeFirstFrame)
+            beforeFirstFrame();
         world->Step(kFrame);
     }
     void Quit() {
@@ -422,6 +425,24 @@ TEST_F(OfflineProgressTest, AnImportedSaveDoesNotTakeTheCreditOfThePlantItReplac
     ASSERT_EQ(refusal, "");
     EXPECT_EQ(pending(), BigNumber(0));
     EXPECT_FALSE(popup().isShown());
+}
+
+TEST_F(OfflineProgressTest, TheScaleMultipliesTheAmountAndTheCapBoundsTheTime) {
+    const auto credit = [this](float scale, float maxSeconds) {
+        store = engine::MemoryPreferenceStore();
+        Keep(MidGame());
+        now = kSavedAt + 3600 * 1000;
+        Launch([&] {
+            OfflineProgress::instance->scale = scale;
+            OfflineProgress::instance->maxSeconds = maxSeconds;
+        });
+        return progress().lastOutcome();
+    };
+    const OfflineProgress::Outcome plain = credit(1, 7200);
+    EXPECT_EQ(credit(2, 7200).amount, plain.amount * 2);
+    const OfflineProgress::Outcome capped = credit(1, 1800);
+    EXPECT_DOUBLE_EQ(capped.creditedSeconds, 1800);
+    EXPECT_NEAR(Ratio(capped.amount, plain.amount), 0.5, 0.01);
 }
 
 TEST(WelcomeBackTimeTest, WholeMinutesAndHours) {
