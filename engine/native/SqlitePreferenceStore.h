@@ -126,13 +126,13 @@ private:
     std::condition_variable wake_; // the writer: something to do
     std::condition_variable done_; // callers waiting: an attempt ended
     Queue pending_;
-    Queue inFlight_;             // what the writer commits now; still read by reads until it is stored
-    bool busy_ = false;          // the writer is committing inFlight_
-    bool kicked_ = false;        // something was set (or a flush asked) since the writer last took pending_
+    Queue inFlight_;      // what the writer commits now; still read by reads until it is stored
+    bool busy_ = false;   // the writer is committing inFlight_
+    bool kicked_ = false; // something was set (or a flush asked) since the writer last took pending_
     bool stopping_ = false;
-    std::string failure_;        // why the latest attempt failed; "" when it worked
+    std::string failure_; // why the latest attempt failed; "" when it worked
     std::function<void(std::span<const QueuedWrite>)> beforeCommit_;
-    std::thread writer_;         // started last, once the file is open
+    std::thread writer_; // started last, once the file is open
 };
 
 } // namespace engine
