@@ -105,6 +105,8 @@ SimulateOptions SimulateOptions::Parse(const std::vector<std::string>& args,
             o.merge = true; // the default; kept so that older command lines still run
         else if (a == "--no-merge")
             o.merge = false;
+        else if (a == "--save-interval")
+            o.saveInterval = Number(a, value(), 0, 1e9);
         else if (!a.empty() && a[0] == '-')
             throw std::invalid_argument("unknown option " + a);
         else if (!sceneGiven) {
@@ -140,6 +142,8 @@ int RunSimulateCommand(const std::vector<std::string>& args, const std::filesyst
         s.seed = o.seed;
         s.copies = o.copies;
         s.play.merge = o.merge;
+        if (o.saveInterval)
+            s.saveInterval = static_cast<float>(*o.saveInterval);
         ProgressBar bar(std::cerr, terminal, scene.filename().string());
         s.progress = [&](double f) { bar.Update(f); };
         const auto start = std::chrono::steady_clock::now();

@@ -17,6 +17,9 @@ struct SimulateOptions {
     std::uint32_t seed = 1;
     int copies = 1;    // the scene's plant laid out this many times
     bool merge = true; // the autoplayer drags robots together
+    // The game manager's save interval instead of the scene's (--save-interval, left out of the usage:
+    // it is for measuring what saving costs; a huge one saves only at the start and the end).
+    std::optional<double> saveInterval;
     bool help = false;
 
     // Parses the arguments after "simulate"; throws std::invalid_argument with a message.

@@ -127,6 +127,9 @@ template <class Fill> void SqlitePreferenceStore::Enqueue(Fill&& fill) {
         std::lock_guard lock(mutex_);
         fill(pending_);
         kicked_ = true;
+        // A writer that is committing finds these when it is done: no wake-up (a system call) needed.
+        if (!waiting_)
+            return;
     }
     wake_.notify_one();
 }
@@ -135,7 +138,9 @@ void SqlitePreferenceStore::WriterLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
         // After a failed attempt the writes wait for the next Set or Flush: a full disk is not hammered.
+        waiting_ = true;
         wake_.wait(lock, [this] { return stopping_ || (kicked_ && !pending_.empty()); });
+        waiting_ = false;
         if (pending_.empty())
             return;
         std::swap(pending_, inFlight_);
@@ -158,6 +163,7 @@ void SqlitePreferenceStore::WriterLoop() {
         if (!error.empty())
             pending_.TakeOlder(inFlight_); // what was set meanwhile is newer and stays
         failure_ = std::move(error);
+        failed_.store(!failure_.empty(), std::memory_order_relaxed);
         inFlight_.Clear();
         done_.notify_all();
         if (stopping_ && !failure_.empty())
@@ -196,6 +202,9 @@ void SqlitePreferenceStore::Flush() {
 }
 
 std::string SqlitePreferenceStore::WriteFailure() const {
+    // Asked after every save: the common answer takes no lock.
+    if (!failed_.load(std::memory_order_relaxed))
+        return {};
     std::lock_guard lock(mutex_);
     return failure_;
 }
@@ -224,6 +233,7 @@ void SqlitePreferenceStore::SetBatchNow(std::span<const PreferenceWrite> writes)
     }
     pending_.Clear();
     failure_.clear();
+    failed_.store(false, std::memory_order_relaxed);
 }
 
 void SqlitePreferenceStore::SetBeforeCommit(std::function<void(std::span<const QueuedWrite>)> hook) {

@@ -2,6 +2,7 @@
 
 #include "engine/PreferenceStore.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -130,7 +131,9 @@ private:
     bool busy_ = false;   // the writer is committing inFlight_
     bool kicked_ = false; // something was set (or a flush asked) since the writer last took pending_
     bool stopping_ = false;
-    std::string failure_; // why the latest attempt failed; "" when it worked
+    bool waiting_ = false;            // the writer waits for wake_
+    std::string failure_;             // why the latest attempt failed; "" when it worked
+    std::atomic<bool> failed_{false}; // !failure_.empty(), read without the lock
     std::function<void(std::span<const QueuedWrite>)> beforeCommit_;
     std::thread writer_; // started last, once the file is open
 };
