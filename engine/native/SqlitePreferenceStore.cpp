@@ -5,12 +5,17 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <climits>
 #include <system_error>
 
 namespace engine {
 
 namespace {
+
+// The shortest time from the end of one commit to the start of the next (see WriterLoop). In play a
+// save comes once a second and goes at once; only a game run faster than real time waits for it.
+constexpr std::chrono::milliseconds kCommitGap{50};
 
 // What a row holds, in the `kind` column.
 constexpr int kText = 0;
@@ -76,6 +81,7 @@ void SqlitePreferenceStore::Finalizer::operator()(sqlite3_stmt* statement) const
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
     OpenAndCheck();
+    lastCommit_ = std::chrono::steady_clock::now() - kCommitGap;
     writer_ = std::thread([this] { WriterLoop(); });
 }
 
@@ -127,8 +133,9 @@ template <class Fill> void SqlitePreferenceStore::Enqueue(Fill&& fill) {
         std::lock_guard lock(mutex_);
         fill(pending_);
         kicked_ = true;
-        // A writer that is committing finds these when it is done: no wake-up (a system call) needed.
-        if (!waiting_)
+        // A writer that is committing, or waiting out the gap after a commit, finds these in time: only
+        // an idle one needs the wake-up (a system call).
+        if (!idle_)
             return;
     }
     wake_.notify_one();
@@ -138,14 +145,33 @@ void SqlitePreferenceStore::WriterLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
         // After a failed attempt the writes wait for the next Set or Flush: a full disk is not hammered.
-        waiting_ = true;
-        wake_.wait(lock, [this] { return stopping_ || (kicked_ && !pending_.empty()); });
-        waiting_ = false;
-        if (pending_.empty())
-            return;
+        // Commits come at most once per kCommitGap: writes that come faster (a game played faster than
+        // real time) merge meanwhile. A flush, a batch stored now and the end do not wait for the gap.
+        for (;;) {
+            const bool work = kicked_ && !pending_.empty();
+            if (stopping_ || urgent_)
+                break;
+            if (work && std::chrono::steady_clock::now() >= lastCommit_ + kCommitGap)
+                break;
+            if (work) {
+                wake_.wait_until(lock, lastCommit_ + kCommitGap);
+            } else {
+                idle_ = true;
+                wake_.wait(lock);
+                idle_ = false;
+            }
+        }
+        if (pending_.empty()) {
+            if (stopping_)
+                return;
+            urgent_ = false;
+            done_.notify_all();
+            continue;
+        }
         std::swap(pending_, inFlight_);
         pending_.Clear();
         kicked_ = false;
+        urgent_ = false;
         busy_ = true;
         const auto hook = beforeCommit_;
         lock.unlock();
@@ -160,6 +186,7 @@ void SqlitePreferenceStore::WriterLoop() {
         }
         lock.lock();
         busy_ = false;
+        lastCommit_ = std::chrono::steady_clock::now();
         if (!error.empty())
             pending_.TakeOlder(inFlight_); // what was set meanwhile is newer and stays
         failure_ = std::move(error);
@@ -194,6 +221,7 @@ void SqlitePreferenceStore::Flush() {
     if (!busy_ && pending_.empty())
         return;
     kicked_ = true;
+    urgent_ = true;
     wake_.notify_one();
     // Done when everything is stored, or when an attempt made after the last kick failed.
     done_.wait(lock, [this] { return !busy_ && (pending_.empty() || !kicked_); });
@@ -211,6 +239,10 @@ std::string SqlitePreferenceStore::WriteFailure() const {
 
 void SqlitePreferenceStore::SetBatchNow(std::span<const PreferenceWrite> writes) {
     std::unique_lock lock(mutex_);
+    if (!pending_.empty() && kicked_) {
+        urgent_ = true;
+        wake_.notify_one();
+    }
     done_.wait(lock, [this] { return !busy_ && (pending_.empty() || !kicked_); });
     // The writer is idle; only writes whose commit failed may wait, and they go first, in one commit.
     Queue batch;

@@ -3,6 +3,7 @@
 #include "engine/PreferenceStore.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -21,8 +22,10 @@ namespace engine {
 // store's writer thread, so a caller never waits on the disk. Writes waiting for it merge per key (the
 // newest value wins) into the next commit, and every commit is one transaction, so after a crash the
 // file holds the values as they stood after some Set call, never half a batch or a mix of two. Reads
-// see what was last set. A failed commit keeps its writes for the next one (WriteFailure says why).
-// Callers use it from one thread; the writer thread is the store's own.
+// see what was last set. Commits start at most every 50 ms (a game played faster than real time would
+// otherwise commit thousands of times a second); Flush and SetBatchNow do not wait for that. A failed
+// commit keeps its writes for the next one (WriteFailure says why). Callers use it from one thread;
+// the writer thread is the store's own.
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
     // One key of a commit: the newest value set for it since the last commit.
@@ -61,6 +64,7 @@ public:
 
     // Called before each commit, on the thread that commits, with what it writes; a StoreError thrown
     // from it fails that commit as a full disk would. Lets a test hold the writer and see what merged.
+    // It must not call the store.
     void SetBeforeCommit(std::function<void(std::span<const QueuedWrite>)> hook);
 
 private:
@@ -131,9 +135,11 @@ private:
     bool busy_ = false;   // the writer is committing inFlight_
     bool kicked_ = false; // something was set (or a flush asked) since the writer last took pending_
     bool stopping_ = false;
-    bool waiting_ = false;            // the writer waits for wake_
-    std::string failure_;             // why the latest attempt failed; "" when it worked
-    std::atomic<bool> failed_{false}; // !failure_.empty(), read without the lock
+    bool idle_ = false;                                // the writer waits for wake_ with nothing to do
+    bool urgent_ = false;                              // a flush waits: commit without waiting for the gap
+    std::chrono::steady_clock::time_point lastCommit_; // the end of the latest attempt
+    std::string failure_;                              // why the latest attempt failed; "" when it worked
+    std::atomic<bool> failed_{false};                  // !failure_.empty(), read without the lock
     std::function<void(std::span<const QueuedWrite>)> beforeCommit_;
     std::thread writer_; // started last, once the file is open
 };
