@@ -130,6 +130,12 @@ int main(int argc, char** argv) {
         }
         std::cout << "loaded " << options.scene.string() << " (" << world.objectCount() << " objects), save "
                   << options.save.string() << "\n";
+        // Only the game manager reads and writes the save; a scene may leave it out (a test scene), but
+        // its player should know that nothing of the play is kept.
+        if (!GameManager::instance.get())
+            engine::LogWarning(options.scene.string() +
+                               ": the scene has no GameManager, so nothing is loaded from or saved to " +
+                               options.save.string());
 
         std::signal(SIGINT, RequestStop);
         std::signal(SIGTERM, RequestStop);

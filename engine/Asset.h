@@ -24,7 +24,8 @@ private:
     std::string id_;
 };
 
-// A reference to an asset by id. Assets live as long as their library.
+// A reference to an asset by id. Assets live as long as their library, and as long as any world
+// that loaded a scene or an asset file with it (AssetLibrary::ShareWith).
 template <class T> class AssetRef {
 public:
     AssetRef() = default;

@@ -10,9 +10,15 @@ namespace engine {
 
 class World;
 
-// Owns the configuration assets by id.
+// Owns the configuration assets by id. A world that loads a scene or an asset file with the
+// library shares them: they stay alive until that world's teardown has ended, so that its
+// components' last hooks may read them whichever of the two is destroyed first.
 class AssetLibrary {
 public:
+    AssetLibrary();
+    AssetLibrary(const AssetLibrary&) = delete;
+    AssetLibrary& operator=(const AssetLibrary&) = delete;
+
     Asset* Find(const std::string& id) const;
     template <class T> T* Find(const std::string& id) const { return dynamic_cast<T*>(Find(id)); }
 
@@ -27,10 +33,15 @@ public:
         return ref;
     }
     void AddAsset(const std::string& id, std::unique_ptr<Asset> asset);
-    std::size_t size() const { return assets_.size(); }
+    std::size_t size() const { return assets_->size(); }
+
+    // Keeps every asset of this library, those added later included, alive until `world` is torn
+    // down. Loading does this; holding them again is harmless.
+    void ShareWith(World& world) const;
 
 private:
-    std::unordered_map<std::string, std::unique_ptr<Asset>> assets_;
+    using Assets = std::unordered_map<std::string, std::unique_ptr<Asset>>;
+    std::shared_ptr<Assets> assets_;
 };
 
 } // namespace engine

@@ -1,15 +1,18 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace engine {
 
-class AudioClip;
 class SceneObject;
 
-// One clip sounding on one source.
+// One clip sounding on one source. It holds what a back end needs of the clip (its id, by which
+// the back end finds the sound, and its length) by value, not the clip itself: a voice may be cut
+// short while its world is torn down, after the clip's asset library is gone.
 struct AudioVoice {
     std::uint64_t id = 0; // unique for the process
-    const AudioClip* clip = nullptr;
+    std::string clip;     // the clip's asset id
+    float length = 0;     // the clip's length in seconds
     bool loop = false;
     float volume = 1;
     const SceneObject* source = nullptr;

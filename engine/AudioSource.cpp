@@ -74,7 +74,7 @@ void AudioSource::PlayOneShot(AssetRef<AudioClip> oneShot, float volumeScale) {
 void AudioSource::StartVoice(const AudioClip& played, bool looping, float playVolume, bool own) {
     const double t = now();
     std::erase_if(playing_, [t](const Playing& p) { return p.end <= t; });
-    Playing p{{NextVoiceId(), &played, looping, playVolume, &sceneObject(), t},
+    Playing p{{NextVoiceId(), played.id(), played.length, looping, playVolume, &sceneObject(), t},
               looping ? std::numeric_limits<double>::infinity() : t + played.length};
     if (own)
         own_ = p.voice.id;

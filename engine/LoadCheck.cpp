@@ -14,6 +14,12 @@ void LoadCheck::Fail(const std::string& field, const std::string& problem) const
     where.Fail(problem);
 }
 
+void LoadCheck::Warn(const std::string& field, const std::string& problem) const {
+    LoadContext where = ctx_;
+    where.field = field;
+    ctx_.warnings.push_back(where.Where() + ": " + problem);
+}
+
 std::string LoadCheck::Where() const {
     if (!ctx_.location.empty())
         return ctx_.location;

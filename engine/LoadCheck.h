@@ -16,6 +16,9 @@ public:
 
     // Refuses the data: `field` names the member at fault (empty: the whole object).
     [[noreturn]] void Fail(const std::string& field, const std::string& problem) const;
+    // Notes one warning line at this location (`field` names the member): the data loads, as it is.
+    // The lines are logged once the whole load has been accepted, so a refused load says only why.
+    void Warn(const std::string& field, const std::string& problem) const;
     // Refuses a reference field that was left out or set to null.
     void Require(bool present, const std::string& field) const {
         if (!present)

@@ -67,6 +67,8 @@ public:
     std::size_t plannedObjects = 0;
     // Objects each template's own pools add whenever the template is copied.
     std::map<std::string, std::size_t> templatePlanned;
+    // Warning lines of load checks, logged once the load is accepted.
+    std::vector<std::string> warnings;
     // The message prefix of the current location ("<file>: template 'T', ..., field 'f'").
     std::string Where() const;
 

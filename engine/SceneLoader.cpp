@@ -4,6 +4,7 @@
 #include "engine/LoadCheck.h"
 #include "engine/LoadError.h"
 #include "engine/LoadLimits.h"
+#include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
 
@@ -118,6 +119,12 @@ void ReadField(const TypeInfo::Field& f, Object& target, const Json& value, Load
     }
 }
 
+// What load checks noted about data that loads as it is; only an accepted load says it.
+void LogLoadWarnings(const LoadContext& ctx) {
+    for (const std::string& line : ctx.warnings)
+        LogWarning(line);
+}
+
 // Runs a type's own hook, turning whatever it throws into a LoadError at the current location.
 template <class F> void Checked(LoadContext& ctx, F&& hook) {
     try {
@@ -209,6 +216,8 @@ public:
         }
         for (Staged& s : staged_)
             library.AddAsset(s.id, std::move(s.asset));
+        // What the loaded objects refer to outlives them, in whatever order world and library end.
+        library.ShareWith(ctx_.world());
         staged_.clear();
         index_.clear();
         ctx_.pendingAssets = nullptr;
@@ -506,6 +515,7 @@ void Load(World& world, AssetLibrary& library, const Json& scene, const std::str
                  " objects");
     }
     assets.Commit(library);
+    LogLoadWarnings(ctx);
     scope.Awaken();
 }
 
@@ -522,6 +532,7 @@ void SceneLoader::LoadAssetFile(World& world, AssetLibrary& assets, const std::f
     stage.DefineFile(file);
     stage.ReadAllFields();
     stage.Commit(assets);
+    LogLoadWarnings(ctx);
 }
 
 void SceneLoader::LoadText(World& world, AssetLibrary& assets, const std::string& text,

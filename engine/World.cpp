@@ -48,6 +48,11 @@ World::~World() {
     std::erase(LiveWorlds(), this);
 }
 
+void World::KeepUntilTeardown(std::shared_ptr<const void> owned) {
+    if (std::find(keptUntilTeardown_.begin(), keptUntilTeardown_.end(), owned) == keptUntilTeardown_.end())
+        keptUntilTeardown_.push_back(std::move(owned));
+}
+
 World* World::current() {
     const auto& worlds = LiveWorlds();
     return worlds.empty() ? nullptr : worlds.back();

@@ -133,6 +133,10 @@ public:
     // The interface's canvases, hit test and pointer state.
     EventSystem& eventSystem();
 
+    // Holds `owned` until this world's teardown has ended, after every component's last hook
+    // (the asset library shares its assets this way). Holding the same thing again is harmless.
+    void KeepUntilTeardown(std::shared_ptr<const void> owned);
+
     std::size_t objectCount() const { return objects_.size(); }
     // What the frame loop walks: components whose Update is called (those that override it and
     // have started), and those waiting for their Start.
@@ -170,6 +174,8 @@ private:
     void EraseFreedObjects();
     void CompactComponentLists();
 
+    // The first member, so the last freed: after the teardown and every other member.
+    std::vector<std::shared_ptr<const void>> keptUntilTeardown_;
     Time time_;
     Input input_;
     RoutineScheduler routines_{time_};

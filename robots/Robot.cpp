@@ -16,6 +16,40 @@
 #include "robots/Rubbish.h"
 
 #include <stdexcept>
+#include <utility>
+
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+
+#include <cstdlib>
+#endif
+
+namespace {
+
+// The class name of a behaviour type, for messages: type_info names are mangled.
+std::string BehaviorTypeName(std::type_index type) {
+    static const std::pair<std::type_index, const char*> known[] = {
+        {typeid(RoboBehaviorInactive), "RoboBehaviorInactive"},
+        {typeid(RoboBehaviorGrabbed), "RoboBehaviorGrabbed"},
+        {typeid(RoboBehaviorIdle), "RoboBehaviorIdle"},
+        {typeid(RoboBehaviorWalk), "RoboBehaviorWalk"},
+        {typeid(RoboBehaviorWork), "RoboBehaviorWork"},
+    };
+    for (const auto& [t, name] : known)
+        if (t == type)
+            return name;
+#if __has_include(<cxxabi.h>)
+    int status = 0;
+    if (char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status)) {
+        std::string name(demangled);
+        std::free(demangled);
+        return name;
+    }
+#endif
+    return type.name();
+}
+
+} // namespace
 
 Robot::Robot() = default;
 Robot::~Robot() = default;
@@ -44,6 +78,9 @@ int Robot::LevelRate(int level) const {
 }
 
 void Robot::Awake() {
+    // Handed a saved state before it woke (the register restored it first): that state's level
+    // shows from the start; position and behaviour follow from it below and on enabling.
+    const bool restored = _state != nullptr;
     if (!_state) {
         _state = std::make_shared<RobotState>();
         _state->level = 1;
@@ -64,6 +101,8 @@ void Robot::Awake() {
     add(std::make_unique<RoboBehaviorIdle>(*this));
     add(std::make_unique<RoboBehaviorWalk>(*this));
     add(std::make_unique<RoboBehaviorWork>(*this));
+    if (restored)
+        UpdateSkin();
 }
 
 void Robot::OnEnable() {
@@ -103,7 +142,7 @@ RoboBehavior* Robot::GetBehavior(std::type_index type) const {
         if (const RoboBehavior* behavior = owned.get();
             behavior && std::type_index(typeid(*behavior)) == type)
             return owned.get();
-    throw std::out_of_range(std::string("ROBOT (") + name() + "): no behaviour " + type.name());
+    throw std::out_of_range("ROBOT (" + name() + "): no behaviour " + BehaviorTypeName(type));
 }
 
 void Robot::SetBehavior(std::type_index type) {
@@ -249,6 +288,7 @@ engine::Routine Robot::GrabTimer() {
     RobotsHooks::SetMapFreezed(true);
     co_await engine::WaitRealSeconds{RoboBehavior::GRAB_TIMER_VALUE};
     grabTimer_ = 0;
+    pressGrabbed_ = true;
     SetBehavior<RoboBehaviorGrabbed>();
 }
 
@@ -261,11 +301,16 @@ void Robot::Deactivate() {
 }
 
 void Robot::OnPointerDown(const engine::PointerEvent&) {
+    pressGrabbed_ = false;
     if (myBehavior_ && !ProductionHooks::PointerOverControl())
         myBehavior_->OnMouseDown();
 }
 
 void Robot::OnPointerClick(const engine::PointerEvent&) {
+    // The release of a grab is a drop, already handled on the release; the click the same release
+    // brings would otherwise reach the behaviour the drop returned to (an inactive robot would walk).
+    if (std::exchange(pressGrabbed_, false))
+        return;
     if (myBehavior_ && !ProductionHooks::PointerOverControl())
         myBehavior_->OnMouseUpButton();
 }

@@ -69,7 +69,11 @@ public:
     // The level's cleaning rate, or 1 without a level table.
     int LevelRate(int level) const;
 
+    // Its creation step has run: it has its behaviours and can switch. A robot made but not yet
+    // woken (later in a scene, or inactive) has none; a state given to it then is applied when it wakes.
+    bool isCreated() const { return behaviors_[0] != nullptr; }
     template <class T> T* GetBehavior() const { return static_cast<T*>(behaviors_[BehaviorSlot<T>()].get()); }
+    // Throws "ROBOT (<name>): no behaviour <class name>" for a type it does not hold.
     RoboBehavior* GetBehavior(std::type_index type) const;
     void SetBehavior(std::type_index type);
     template <class T> T* SetBehavior() {
@@ -143,5 +147,7 @@ private:
     RoboBehavior* myBehavior_ = nullptr;
     engine::Ref<Rubbish> targetRubbish_;
     engine::RoutineHandle grabTimer_ = 0;
+    // The current press grabbed the robot: its release is a drop, not also a tap.
+    bool pressGrabbed_ = false;
     bool switching_ = false;
 };

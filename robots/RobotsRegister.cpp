@@ -80,9 +80,13 @@ void RobotsRegister::Mend(RobotState& state, const Robot& robot, std::size_t ind
 
 void RobotsRegister::Restore(Robot& robot, const std::shared_ptr<RobotState>& state) {
     robot.SetState(state);
-    robot.UpdatePosition();
-    robot.UpdateBehaviour();
-    robot.UpdateSkin();
+    // A placed robot not woken yet (later in the scene than the register, or inactive) takes its
+    // position, skin and behaviour from this state when it wakes; switching it now would throw.
+    if (robot.isCreated()) {
+        robot.UpdatePosition();
+        robot.UpdateBehaviour();
+        robot.UpdateSkin();
+    }
     StorageZone::NotifyRobotActivated(robot);
 }
 

@@ -4,6 +4,8 @@
 #include "core/GameStart.h"
 #include "core/GameStorage.h"
 #include "core/RubbishData.h"
+#include "engine/CharConv.h"
+#include "engine/LoadCheck.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Reflection.h"
@@ -12,6 +14,21 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
+
+namespace {
+// Whole numbers as a designer writes them (100000, not 1e+05); others in their shortest form.
+template <class Number> std::string NumberText(Number value) {
+    char text[32];
+    if (value == std::floor(value) && std::fabs(value) < Number(1e15))
+        return std::to_string(static_cast<long long>(value));
+    return std::string(text, engine::ShortestChars(text, text + sizeof text, value));
+}
+
+std::string SizeText(glm::vec2 size) {
+    return "[" + NumberText(size.x) + ", " + NumberText(size.y) + "]";
+}
+} // namespace
 
 RubbishZoneState::RubbishZoneState(const std::vector<Rubbish*>& piles, bool unlocked) : isUnlocked(unlocked) {
     for (const Rubbish* pile : piles)
@@ -30,6 +47,29 @@ void RubbishZone::Reflect(engine::FieldList<RubbishZone>& f) {
         .Add("gridSize", &RubbishZone::gridSize)
         .Add("stepSize", &RubbishZone::stepSize)
         .Add("chanceForEmptyCell", &RubbishZone::chanceForEmptyCell);
+}
+
+double RubbishZone::GridCells(glm::vec2 size) {
+    const double rows = std::floor(static_cast<double>(size.x));
+    const double columns = std::floor(static_cast<double>(size.y)) - 1;
+    if (!(rows >= 1) || !(columns >= 1))
+        return 0;
+    return rows * columns;
+}
+
+void RubbishZone::Validate(engine::LoadCheck& check) const {
+    if (!std::isfinite(gridSize.x) || !std::isfinite(gridSize.y))
+        check.Fail("gridSize", "must be finite numbers, found " + SizeText(gridSize));
+    const double cells = GridCells(gridSize);
+    if (cells > kMaxGridCells)
+        check.Fail("gridSize", SizeText(gridSize) + " lays out " + NumberText(cells) +
+                                   " cells, more than the " + std::to_string(kMaxGridCells) +
+                                   " a grid may have");
+    if (buildAtStart && cells == 0)
+        check.Warn("gridSize",
+                   SizeText(gridSize) +
+                       " builds no piles: a grid needs gridSize.x of 1 or more and gridSize.y of 2 "
+                       "or more");
 }
 
 void RubbishZone::Awake() {
@@ -107,13 +147,19 @@ engine::SceneObject& RubbishZone::GetTemplate() {
 }
 
 void RubbishZone::Build() {
+    const double cells = GridCells(gridSize);
+    if (!(cells <= kMaxGridCells))
+        throw std::length_error("RUBBISH ZONE (" + sceneObject().path() + "): gridSize " +
+                                SizeText(gridSize) + " has more than " + std::to_string(kMaxGridCells) +
+                                " cells");
     engine::World& w = world();
     const std::vector<engine::Transform*> children = transform().children();
     for (engine::Transform* child : children)
         w.Destroy(child->sceneObject());
 
-    const int nY = static_cast<int>(std::floor(gridSize.y));
-    const int nX = static_cast<int>(std::floor(gridSize.x));
+    // A grid of no cells may have any size (negative, or beyond int): it lays out nothing.
+    const int nY = cells > 0 ? static_cast<int>(std::floor(gridSize.y)) : 0;
+    const int nX = cells > 0 ? static_cast<int>(std::floor(gridSize.x)) : 0;
     rubbishPool_.clear();
     const glm::vec3 origin =
         transform().position() - glm::vec3(stepSize.x * static_cast<float>(nY) * 0.5f, 0.0f,

@@ -45,14 +45,25 @@ public:
     // The cleared count as last read from or written to the rubbish record.
     int rubbishCeared = 0;
 
+    // The most cells one grid may have (512 rows of 512): far beyond any real content, and each
+    // cell may become a pile. A scene with a larger grid is refused at load.
+    static constexpr int kMaxGridCells = 512 * 512;
+    // The cells a build visits: floor(x) rows of floor(y) - 1 cells (column 0 is never visited);
+    // 0 when either falls short. Not finite for a size that is not.
+    static double GridCells(glm::vec2 gridSize);
+
     static void Reflect(engine::FieldList<RubbishZone>& f);
+    // Refuses a grid size that is not finite or has more than kMaxGridCells cells. A zone that
+    // builds at start from a grid of no cells loads, and says so in one warning.
+    void Validate(engine::LoadCheck& check) const override;
 
     RubbishData* rubbishStorageData() const;
     const std::vector<engine::Ref<Rubbish>>& rubbishPool() const { return rubbishPool_; }
     const RubbishZoneState& state() const { return state_; }
     bool isInitialized() const { return isInitialized_; }
 
-    // Clears the zone and lays out a fresh grid of piles.
+    // Clears the zone and lays out a fresh grid of piles. A grid above kMaxGridCells cells (set in
+    // code: loading refuses it) throws std::length_error and leaves the zone as it was.
     void Build();
     // The nearest pile nobody has claimed, within 10000 units; ties go to the later pile. nullptr
     // when none qualifies.

@@ -44,12 +44,33 @@ void StorageZone::OnCargoPulled(ICargo& cargo) {
         if (!robot)
             world().Destroy(copy);
     }
-    if (!robot)
-        // Thrown so that the storage zone keeps its count: the figure was not turned into a robot.
-        throw std::logic_error("ROBOT STORAGE (" + sceneObject().path() + "): robotTemplate has no Robot");
+    if (!robot) {
+        PutBack(cargo, root ? "robotTemplate " + root->name() + " has no Robot" : "robotTemplate is not set");
+        return;
+    }
     robot->transform().SetPosition(position);
     robot->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
     robot->SetBehavior<RoboBehaviorWalk>();
     RobotsRegister::RegisterRobot(*robot);
     OnRobotActivatedEvent.Raise(*this, *robot);
+}
+
+void StorageZone::PutBack(ICargo& figure, const std::string& why) {
+    // The zone has already emptied the slot and counts the pull once this listener returns: pushing
+    // the figure back (counted) leaves both what is held and the saved count as they were.
+    CargoZone* zone = cargoZone.get();
+    try {
+        if (!zone)
+            throw std::logic_error("no cargoZone");
+        figure.Activate();
+        zone->PushCargo(figure);
+    } catch (const std::exception& e) {
+        figure.Deactivate();
+        engine::LogError("ROBOT STORAGE (" + sceneObject().path() + "): " + why +
+                             "; the figure could not go back either: " + e.what(),
+                         this);
+        return;
+    }
+    engine::LogError("ROBOT STORAGE (" + sceneObject().path() + "): " + why + "; the figure stays in storage",
+                     this);
 }

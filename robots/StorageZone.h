@@ -5,6 +5,8 @@
 #include "engine/ReflectFwd.h"
 #include "engine/TemplateRef.h"
 
+#include <string>
+
 class CargoZone;
 class ICargo;
 class Robot;
@@ -32,5 +34,7 @@ public:
 
 private:
     void OnCargoPulled(ICargo& cargo);
+    // A figure that could not become a robot goes back into the storage, with one error line.
+    void PutBack(ICargo& figure, const std::string& why);
     engine::Ref<CargoZone> subscribed_;
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <istream>
 #include <ostream>
 #include <stdexcept>
 
@@ -78,6 +79,35 @@ void BalanceReport::WriteFiles(const std::string& folder) const {
     write("balance.csv", [this](std::ostream& o) { WriteCsv(o); });
     write("balance.json", [this](std::ostream& o) { WriteJson(o); });
     write("actions.csv", [this](std::ostream& o) { WriteActions(o); });
+}
+
+BalanceReport BalanceReport::ReadJson(std::istream& in) {
+    BalanceReport r;
+    try {
+        const nlohmann::json j = nlohmann::json::parse(in);
+        r.scene = j.at("scene").get<std::string>();
+        r.seed = j.at("seed").get<unsigned>();
+        r.minutes = j.at("minutes").get<double>();
+        r.levelColumns = j.at("levelColumns").get<std::vector<std::string>>();
+        for (const nlohmann::json& row : j.at("rows")) {
+            Row out;
+            out.minute = row.at("minute").get<int>();
+            out.crypto = row.at("crypto").get<std::string>();
+            out.earned = row.at("earned").get<std::string>();
+            out.incomePerMinute = row.at("incomePerMinute").get<std::string>();
+            out.spent = row.at("spent").get<std::string>();
+            out.tutorial = row.at("tutorial").get<std::string>();
+            for (const std::string& c : r.levelColumns)
+                out.levels.push_back(row.at("levels").value(c, 0));
+            r.rows.push_back(std::move(out));
+        }
+        for (const nlohmann::json& m : j.at("moments"))
+            r.moments.push_back({m.at("time").get<double>(), m.at("kind").get<std::string>(),
+                                 m.at("what").get<std::string>()});
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(std::string("not a balance report: ") + e.what());
+    }
+    return r;
 }
 
 double BalanceReport::Amount(const std::string& full) {

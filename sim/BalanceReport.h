@@ -39,6 +39,9 @@ public:
     // Writes "balance.csv", "balance.json" and "actions.csv" into `folder` (made when missing); throws
     // std::runtime_error naming the file that cannot be written.
     void WriteFiles(const std::string& folder) const;
+    // A report as WriteJson wrote it (the actions are not in it); throws std::runtime_error saying
+    // what is wrong with the text.
+    static BalanceReport ReadJson(std::istream& in);
 
     // A full amount as a double, for plotting.
     static double Amount(const std::string& full);

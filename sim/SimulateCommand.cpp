@@ -4,39 +4,20 @@
 #include "engine/StoreError.h"
 #include "sim/BalancePlot.h"
 #include "sim/ProgressBar.h"
+#include "sim/SeedRuns.h"
+#include "sim/SeedSummary.h"
 #include "sim/Simulation.h"
+#include "sim/SummaryPlot.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
-double Number(const std::string& option, const std::string& text, double min, double max) {
-    try {
-        std::size_t used = 0;
-        const double v = std::stod(text, &used);
-        if (used == text.size() && v >= min && v <= max)
-            return v;
-    } catch (const std::exception&) {
-    }
-    char range[96];
-    std::snprintf(range, sizeof range, " needs a number from %g to %g, got '", min, max);
-    throw std::invalid_argument(option + range + text + "'");
-}
-
-int Whole(const std::string& option, const std::string& text, int min, int max) {
-    const double v = Number(option, text, min, max);
-    if (v != std::floor(v))
-        throw std::invalid_argument(option + " needs a whole number from " + std::to_string(min) + " to " +
-                                    std::to_string(max) + ", got '" + text + "'");
-    return static_cast<int>(v);
-}
-
-// Far beyond any measurement; the loader's own limits refuse a scene too large well before.
-constexpr int kMaxCopies = 1000;
-
 // A run's own save beside the report unless one was named; that one is played on, not replaced.
 std::filesystem::path SaveFor(const SimulateOptions& o, const std::filesystem::path& folder, bool second) {
     if (!o.save.empty()) {
@@ -51,72 +32,106 @@ std::filesystem::path SaveFor(const SimulateOptions& o, const std::filesystem::p
     std::filesystem::remove(folder / "analytics.jsonl");
     return fresh;
 }
-} // namespace
 
-std::string SimulateOptions::Usage() {
-    return "usage: idlegame simulate [options] [scene.json]\n"
-           "Plays the scene with the autoplayer (touches only) as fast as possible and writes\n"
-           "balance.csv, balance.json and balance.svg into the report folder.\n"
-           "  --minutes N      minutes of game time (default 60)\n"
-           "  --seed N         seed of the random generator (default 1)\n"
-           "  --fps N          frames per game second (default 30)\n"
-           "  --copies N       lay the scene's plant (workshops, loaders, zones, robots, ground,\n"
-           "                   rubbish) out N times side by side, each with its own saved ids;\n"
-           "                   the autoplayer plays on the first (default 1)\n"
-           "  --save PATH      play on from this save and keep saving there (default: a fresh\n"
-           "                   save.db in the report folder; the player's save only when named)\n"
-           "  --report DIR     report folder (default sim-report)\n"
-           "  --compare FILE   also play FILE with the same seed and policy (its report in\n"
-           "                   DIR/compare) and draw both curves in one plot\n"
-           "  --no-merge       the autoplayer leaves robots unmerged (by default it drags\n"
-           "                   robots onto partners of their level)\n"
-           "  --help           show this text\n";
+std::string RangeText(const SimulateOptions::SeedRange& r) {
+    return r.first == r.last ? std::to_string(r.first)
+                             : std::to_string(r.first) + "-" + std::to_string(r.last);
 }
 
-SimulateOptions SimulateOptions::Parse(const std::vector<std::string>& args,
-                                       const std::filesystem::path& defaultScene) {
-    SimulateOptions o;
-    o.scene = defaultScene;
-    bool sceneGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size())
-                throw std::invalid_argument(a + " needs a value");
-            return args[++i];
-        };
-        if (a == "--help" || a == "-h")
-            o.help = true;
-        else if (a == "--minutes")
-            o.minutes = Number(a, value(), 0, 1e6);
-        else if (a == "--seed")
-            o.seed = static_cast<std::uint32_t>(Number(a, value(), 0, 4294967295.0));
-        else if (a == "--fps")
-            o.fps = static_cast<int>(Number(a, value(), 1, 1000));
-        else if (a == "--copies")
-            o.copies = Whole(a, value(), 1, kMaxCopies);
-        else if (a == "--save")
-            o.save = value();
-        else if (a == "--report")
-            o.report = value();
-        else if (a == "--compare")
-            o.compare = value();
-        else if (a == "--merge")
-            o.merge = true; // the default; kept so that older command lines still run
-        else if (a == "--no-merge")
-            o.merge = false;
-        else if (a == "--save-interval")
-            o.saveInterval = Number(a, value(), 0, 1e9);
-        else if (!a.empty() && a[0] == '-')
-            throw std::invalid_argument("unknown option " + a);
-        else if (!sceneGiven) {
-            o.scene = a;
-            sceneGiven = true;
-        } else
-            throw std::invalid_argument("only one scene file may be given (use --compare for a second)");
+// Each line a run wrote on standard error, told with its seed.
+void TellErrors(std::uint32_t seed, const std::string& errors) {
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            std::cerr << "seed " << seed << ": " << line << "\n";
+}
+
+// --seeds: one process per seed (this program again, with --seed), then the summary of the
+// reports they wrote.
+int RunSeeds(const SimulateOptions& o) {
+    const SimulateOptions::SeedRange range = *o.seeds;
+    const int jobs = static_cast<int>(std::min<std::size_t>(
+        static_cast<std::size_t>(o.jobs > 0 ? o.jobs : SeedRuns::Cores()), range.count()));
+    std::filesystem::create_directories(o.report);
+    // A run that fails must not leave an earlier run's report looking like its own.
+    for (std::uint64_t seed = range.first; seed <= range.last; ++seed) {
+        const std::filesystem::path folder = SeedRuns::FolderOf(o.report, static_cast<std::uint32_t>(seed));
+        for (const std::filesystem::path& f : {folder, folder / "compare"})
+            for (const char* name : {"balance.csv", "balance.json", "balance.svg", "actions.csv"}) {
+                std::error_code ignored;
+                std::filesystem::remove(f / name, ignored);
+            }
     }
-    return o;
+    for (const char* name : {"summary.csv", "summary.svg"}) {
+        std::error_code ignored;
+        std::filesystem::remove(o.report / name, ignored);
+    }
+
+    ProgressBar bar(std::cerr, ProgressBar::StderrIsTerminal(), "seeds " + RangeText(range));
+    SeedRuns::Settings runs;
+    runs.program = SeedRuns::ThisProgram();
+    runs.arguments = [&](std::uint32_t seed) {
+        std::vector<std::string> args = o.ArgumentsForSeed(seed, SeedRuns::FolderOf(o.report, seed));
+        args.insert(args.begin(), "simulate");
+        return args;
+    };
+    runs.first = range.first;
+    runs.last = range.last;
+    runs.jobs = jobs;
+    runs.scratch = o.report / ".runs";
+    if (!o.quiet)
+        runs.progress = [&](std::size_t done) {
+            bar.Update(static_cast<double>(done) / static_cast<double>(range.count()));
+        };
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<SeedRuns::Result> results = SeedRuns::Run(runs);
+    bar.Finish();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    std::vector<SeedSummary::Run> played;
+    std::vector<std::uint32_t> missing;
+    for (const SeedRuns::Result& r : results) {
+        TellErrors(r.seed, r.errors);
+        const std::filesystem::path json = SeedRuns::FolderOf(o.report, r.seed) / "balance.json";
+        if (!r.ok) {
+            std::cerr << "idlegame simulate: seed " << r.seed << " failed (" << r.failure << ")\n";
+            missing.push_back(r.seed);
+            continue;
+        }
+        std::ifstream in(json, std::ios::binary);
+        try {
+            if (!in)
+                throw std::runtime_error("missing");
+            played.push_back({r.seed, BalanceReport::ReadJson(in)});
+        } catch (const std::exception& e) {
+            std::cerr << "idlegame simulate: seed " << r.seed << ": cannot read " << json.string() << ": "
+                      << e.what() << "\n";
+            missing.push_back(r.seed);
+        }
+    }
+    const SeedSummary summary = SeedSummary::Of(std::move(played), missing);
+    {
+        const std::filesystem::path csv = o.report / "summary.csv";
+        std::ofstream out(csv, std::ios::binary | std::ios::trunc);
+        summary.WriteCsv(out);
+        out.close();
+        if (!out)
+            throw std::runtime_error("cannot write " + csv.string());
+    }
+    SummaryPlot::WriteFile(summary, (o.report / "summary.svg").string());
+    if (!o.quiet)
+        std::printf("%zu of %zu runs (seeds %s) of %.0f minutes on %d jobs in %.1f s; summary written to %s "
+                    "(summary.csv, summary.svg), each run's report in seed-S\n",
+                    summary.seeds.size(), range.count(), RangeText(range).c_str(), o.minutes, jobs, seconds,
+                    o.report.string().c_str());
+    if (!missing.empty()) {
+        std::cerr << "idlegame simulate: missing from the summary: seeds " << SeedSummary::SeedList(missing)
+                  << "\n";
+        return 1;
+    }
+    return 0;
 }
+} // namespace
 
 int RunSimulateCommand(const std::vector<std::string>& args, const std::filesystem::path& defaultScene) {
     SimulateOptions o;
@@ -129,6 +144,14 @@ int RunSimulateCommand(const std::vector<std::string>& args, const std::filesyst
     if (o.help) {
         std::cout << SimulateOptions::Usage();
         return 0;
+    }
+    if (o.seeds) {
+        try {
+            return RunSeeds(o);
+        } catch (const std::exception& e) {
+            std::cerr << "idlegame simulate: " << e.what() << "\n";
+            return 1;
+        }
     }
     const bool terminal = ProgressBar::StderrIsTerminal();
     auto run = [&](const std::filesystem::path& scene, const std::filesystem::path& folder,
@@ -145,7 +168,8 @@ int RunSimulateCommand(const std::vector<std::string>& args, const std::filesyst
         if (o.saveInterval)
             s.saveInterval = static_cast<float>(*o.saveInterval);
         ProgressBar bar(std::cerr, terminal, scene.filename().string());
-        s.progress = [&](double f) { bar.Update(f); };
+        if (!o.quiet)
+            s.progress = [&](double f) { bar.Update(f); };
         const auto start = std::chrono::steady_clock::now();
         Simulation::Outcome outcome = Simulation::Run(s);
         bar.Finish();
@@ -153,12 +177,13 @@ int RunSimulateCommand(const std::vector<std::string>& args, const std::filesyst
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         outcome.report.WriteFiles(folder.string());
         const std::string copies = o.copies > 1 ? " x" + std::to_string(o.copies) + " copies" : "";
-        std::printf(
-            "%s%s: %.0f minutes of game time in %.1f s (%.0fx real time), %lld frames, %lld gestures; "
-            "save %s\n",
-            scene.string().c_str(), copies.c_str(), o.minutes, seconds,
-            seconds > 0 ? o.minutes * 60.0 / seconds : 0.0, outcome.frames, outcome.taps,
-            s.save.string().c_str());
+        if (!o.quiet)
+            std::printf(
+                "%s%s: %.0f minutes of game time in %.1f s (%.0fx real time), %lld frames, %lld gestures; "
+                "save %s\n",
+                scene.string().c_str(), copies.c_str(), o.minutes, seconds,
+                seconds > 0 ? o.minutes * 60.0 / seconds : 0.0, outcome.frames, outcome.taps,
+                s.save.string().c_str());
         if (outcome.lastSaveFailed) {
             std::cerr << "idlegame simulate: the last save failed; the save file is behind the report\n";
             return std::nullopt;
@@ -179,8 +204,9 @@ int RunSimulateCommand(const std::vector<std::string>& args, const std::filesyst
         }
         const std::filesystem::path plot = o.report / "balance.svg";
         BalancePlot::WriteFile(series, plot.string());
-        std::printf("report written to %s (balance.csv, balance.json, balance.svg)\n",
-                    o.report.string().c_str());
+        if (!o.quiet)
+            std::printf("report written to %s (balance.csv, balance.json, balance.svg)\n",
+                        o.report.string().c_str());
     } catch (const engine::LoadError& e) {
         std::cerr << "idlegame simulate: " << e.what() << "\n";
         return 1;

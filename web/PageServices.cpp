@@ -1,7 +1,5 @@
 #include "web/PageServices.h"
 
-#include "engine/AudioClip.h"
-
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
 
@@ -99,10 +97,10 @@ void ConsoleAnalyticsClient::SendEvent(const std::string& name,
 }
 
 void PageAudioOutput::Play(const engine::AudioVoice& voice) {
-    if (!voice.clip)
+    if (voice.clip.empty())
         return;
-    idle_audio_play(static_cast<double>(voice.id), voice.clip->id().c_str(), voice.clip->length,
-                    voice.loop ? 1 : 0, voice.volume);
+    idle_audio_play(static_cast<double>(voice.id), voice.clip.c_str(), voice.length, voice.loop ? 1 : 0,
+                    voice.volume);
 }
 
 void PageAudioOutput::Stop(const engine::AudioVoice& voice) {

@@ -1,6 +1,5 @@
 #include "engine/native/AudioLog.h"
 
-#include "engine/AudioClip.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 
@@ -12,8 +11,9 @@ namespace engine {
 std::string AudioLog::FormatLine(const char* what, const AudioVoice& voice) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", voice.time);
-    return std::string(seconds) + " " + what + " " + (voice.clip ? voice.clip->id() : std::string("(none)")) +
-           " on " + (voice.source ? voice.source->path() : std::string("(none)"));
+    return std::string(seconds) + " " + what + " " +
+           (voice.clip.empty() ? std::string("(none)") : voice.clip) + " on " +
+           (voice.source ? voice.source->path() : std::string("(none)"));
 }
 
 void AudioLog::Play(const AudioVoice& voice) {

@@ -5,6 +5,7 @@
 #include "engine/AudioSource.h"
 #include "engine/AudioTypes.h"
 #include "engine/Platform.h"
+#include "engine/Reflection.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
 #include "engine/native/AudioLog.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,61 @@ TEST_F(AudioTest, ClipsAndSourcesComeFromSceneFiles) {
                       "bad.json");
               }),
               "bad.json: asset 'Bad': field 'length': a clip's length cannot be negative");
+}
+
+// What a component reads in its last hooks: the clip's length, after its library may be gone.
+struct ClipReader : engine::Component {
+    engine::AssetRef<AudioClip> clip;
+    float* lengthAtTeardown = nullptr;
+    void OnDestroy() override {
+        if (lengthAtTeardown)
+            *lengthAtTeardown = clip->length;
+    }
+    static void Reflect(engine::FieldList<ClipReader>& f) { f.Add("clip", &ClipReader::clip); }
+};
+
+// Looping music sounds until its world is torn down, which cuts it. Whichever of the world and the
+// asset library ends first, the cut names its clip and the last hooks read loaded assets (the
+// sanitizer build reports any read of freed memory).
+TEST(AudioTeardownTest, MusicPlayingAtTeardownIsCutWhicheverOfWorldAndLibraryEndsFirst) {
+    engine::RegisterAudioTypes();
+    engine::TypeRegistry::Instance().RegisterComponent<ClipReader>("ClipReader");
+    for (const bool libraryFirst : {true, false}) {
+        for (const bool loaded : {true, false}) {
+            SCOPED_TRACE(std::string(libraryFirst ? "library first" : "world first") +
+                         (loaded ? ", clip from a scene file" : ", clip added in code"));
+            engine::AudioLog log;
+            engine::Platform::SetAudio(&log);
+            float length = 0;
+            {
+                auto world = std::make_unique<engine::World>();
+                auto library = std::make_unique<engine::AssetLibrary>();
+                if (loaded) {
+                    engine::SceneLoader::LoadText(*world, *library, R"({"assets": [{"id": "Theme",
+                        "type": "AudioClip", "fields": {"length": 30}}], "objects": [{"name": "Music",
+                        "components": [{"type": "AudioSource", "fields": {"clip": "Theme", "loop": true}},
+                        {"type": "ClipReader", "fields": {"clip": "Theme"}}]}]})",
+                                                  "music.json");
+                    world->Find("Music")->GetComponent<ClipReader>()->lengthAtTeardown = &length;
+                } else {
+                    AudioClip& theme = library->Add("Theme", std::make_unique<AudioClip>());
+                    world->CreateObject("Music").AddComponentWith<AudioSource>([&](AudioSource& s) {
+                        s.clip = &theme;
+                        s.loop = true;
+                    });
+                }
+                world->Step(1.0f);
+                if (libraryFirst)
+                    library.reset();
+                world.reset();
+            }
+            engine::Platform::SetAudio(nullptr);
+            EXPECT_EQ(log.lines(), (Lines{"0.000 loop Theme on Music", "1.000 stop Theme on Music"}));
+            if (loaded) {
+                EXPECT_EQ(length, 30.0f) << "the world keeps what it loaded until its teardown ends";
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/robots/RobotFixture.h"
+#include "tests/support/MessageOf.h"
 
 #include <gmock/gmock.h>
 
@@ -82,6 +83,34 @@ TEST_F(RobotsRegisterTest, FewerSavedStatesThanPlacedRobotsRemovesTheMergedAwayR
     EXPECT_EQ(world->Find("R2"), nullptr) << "the surplus placed robot leaves";
     EXPECT_EQ(reg.startingRobotsCount, 2);
     EXPECT_THAT(SavedLevels(), ElementsAre(3, 2));
+}
+
+TEST_F(RobotsRegisterTest, APlacedRobotSwitchedOffAtTheRestoreTakesItsSavedStateWhenSwitchedOn) {
+    SaveRobots({{3, true, 1}, {2, false, 2}});
+    engine::CapturingLogSink log;
+    MakeManager();
+    Robot& on = PlaceRobot("R0", {100, 0, 0});
+    engine::SceneObject& offObject = world->CreateObject("R1");
+    offObject.SetActive(false);
+    BuildRobot(offObject);
+    Robot& off = *offObject.GetComponent<Robot>();
+    MakeRegister({&on, &off});
+    Steps(1);
+    EXPECT_THAT(log.Errors(), ::testing::IsEmpty());
+    EXPECT_TRUE(Is<RoboBehaviorWalk>(on));
+    EXPECT_THAT(LiveLevels(), ElementsAre(3, 2));
+    EXPECT_THAT(SavedLevels(), ElementsAre(3, 2)) << "its state keeps its place in the list";
+    EXPECT_EQ(MessageOf([&] { off.SetBehavior<RoboBehaviorWalk>(); }),
+              "ROBOT (R1): no behaviour RoboBehaviorWalk")
+        << "not woken yet: it cannot switch, and the message names the behaviour";
+
+    offObject.SetActive(true);
+    Steps(1);
+    EXPECT_TRUE(Is<RoboBehaviorInactive>(off));
+    EXPECT_EQ(off.transform().position(), glm::vec3(2, 0, 0));
+    EXPECT_EQ(off.state(), (*robotsRecord().statesMap)[1]);
+    ASSERT_EQ(off.visualContainer->childCount(), 1u);
+    EXPECT_EQ(off.visualContainer->children()[0]->sceneObject().name(), "Skin2");
 }
 
 TEST_F(RobotsRegisterTest, OutOfRangeSavedValuesAreMendedWithOneLineEach) {

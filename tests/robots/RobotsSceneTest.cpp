@@ -1,6 +1,7 @@
 // The robots' whole flow in a scene file, driven by touches through the world's input source: placed
 // robots and robots released from storage clear a rubbish zone, two robots merge on the way, and
 // restarts from the saved store bring back the same robots, levels and cleared count.
+#include "core/CargoZoneData.h"
 #include "core/GameManager.h"
 #include "core/GameStorage.h"
 #include "core/RobotsData.h"
@@ -27,11 +28,15 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 using Kelvane::Tools::BigNumber;
 
@@ -49,6 +54,13 @@ protected:
     engine::CapturingAnalyticsClient analytics;
     std::optional<engine::AssetLibrary> assets;
     std::optional<engine::World> world;
+    // The scene file as it is, unless a test launches an edited copy.
+    std::optional<std::string> sceneText;
+
+    static nlohmann::ordered_json SceneJson() {
+        std::ifstream in(IDLE_TEST_DATA "/robots_scene.json");
+        return nlohmann::ordered_json::parse(in);
+    }
 
     void SetUp() override {
         engine::SetLogLevel(engine::LogLevel::Warning); // the walk logs every frame
@@ -69,7 +81,10 @@ protected:
         Bank::ResetInstance();
         world.emplace();
         assets.emplace();
-        engine::SceneLoader::LoadFile(*world, *assets, IDLE_TEST_DATA "/robots_scene.json");
+        if (sceneText)
+            engine::SceneLoader::LoadText(*world, *assets, *sceneText, "robots_scene.json", IDLE_TEST_DATA);
+        else
+            engine::SceneLoader::LoadFile(*world, *assets, IDLE_TEST_DATA "/robots_scene.json");
         Steps(2);
     }
     void Stop() {
@@ -131,6 +146,12 @@ protected:
     template <class T> static bool Is(const Robot& r) {
         const auto* behavior = r.myBehavior();
         return behavior && typeid(*behavior) == typeid(T);
+    }
+    CargoZone& Storage() const { return *world->Find("RobotStorage")->GetComponent<CargoZone>(); }
+    int SavedStorageCount() const {
+        CargoZoneData saved;
+        saved.LoadFromJson(store.GetString("CARGO_ZONE_DATA"));
+        return saved.GetState("robot_storage")->cargoAmount;
     }
 };
 
@@ -267,6 +288,150 @@ TEST_F(RobotsSceneTest, ARobotReleasedFromStorageIsSavedActiveOnItsSpotAndARelau
     EXPECT_EQ(heir->state()->level, 2);
     EXPECT_TRUE(Is<RoboBehaviorWalk>(*heir));
     EXPECT_TRUE(Is<RoboBehaviorInactive>(*Named("Robot1")));
+}
+
+// Relaunches of one played game in every creation order of the game manager, the robot register and
+// the placed robots.
+class RobotsRelaunchOrderTest : public RobotsSceneTest,
+                                public ::testing::WithParamInterface<std::vector<std::string>> {
+protected:
+    // The scene with those three moved to the front in the order given ("Robots": both placed robots).
+    static std::string Reordered(const std::vector<std::string>& order) {
+        nlohmann::ordered_json scene = SceneJson();
+        auto& objects = scene["objects"];
+        auto take = [&](const std::string& name) {
+            for (auto it = objects.begin(); it != objects.end(); ++it)
+                if ((*it)["name"] == name) {
+                    nlohmann::ordered_json o = *it;
+                    objects.erase(it);
+                    return o;
+                }
+            throw std::runtime_error("no object " + name);
+        };
+        nlohmann::ordered_json front = nlohmann::ordered_json::array();
+        for (const std::string& group : order)
+            for (const std::string& name : group == "Robots" ? std::vector<std::string>{"Robot1", "Robot2"}
+                                                             : std::vector<std::string>{group})
+                front.push_back(take(name));
+        for (auto& o : objects)
+            front.push_back(o);
+        objects = front;
+        return scene.dump();
+    }
+};
+
+TEST_P(RobotsRelaunchOrderTest, BringsBackEverySavedRobotWithItsLevelPlaceAndActivity) {
+    // Played in the file's order: the placed robots merged, four robots released from storage, so
+    // five in play (levels 2, 1, 1, 1, 1), walking and cleaning.
+    DragRobot(Named("Robot2")->transform().position(), Named("Robot1")->transform().position());
+    for (int round = 0; round < 2; ++round) {
+        Storage().PushCargo();
+        Storage().PushCargo();
+        Tap(world->Find("RobotStorage/Slot1")->transform().position());
+        Tap(world->Find("RobotStorage/Slot0")->transform().position());
+        Steps(40);
+    }
+    ASSERT_EQ(RobotsRegister::instance->robotsMap.size(), 5u);
+    Stop();
+    RobotsData saved;
+    saved.LoadFromJson(store.GetString("ROBOTS_DATA"));
+    ASSERT_EQ(saved.statesMap->size(), 5u);
+
+    engine::CapturingLogSink log;
+    sceneText = Reordered(GetParam());
+    Start();
+    EXPECT_THAT(log.Errors(), ::testing::IsEmpty());
+    const auto& map = RobotsRegister::instance->robotsMap;
+    ASSERT_EQ(map.size(), 5u);
+    EXPECT_THAT(Levels(), (std::vector<int>{1, 1, 1, 1, 2}));
+    EXPECT_EQ(map[0].get(), Named("Robot1"));
+    EXPECT_EQ(map[1].get(), Named("Robot2"));
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        const RobotState& want = *(*saved.statesMap)[i];
+        const Robot& robot = *map[i];
+        EXPECT_EQ(robot.state()->level, want.level) << i;
+        if (i < 2) {
+            EXPECT_LE(glm::distance(robot.transform().position(), want.lastPosition), 1e-4f) << i;
+            EXPECT_EQ(want.isActive ? Is<RoboBehaviorWalk>(robot) : Is<RoboBehaviorInactive>(robot), true)
+                << i;
+        } else {
+            EXPECT_TRUE(Is<RoboBehaviorWalk>(robot)) << i;
+        }
+    }
+    Steps(1);
+    RobotsData written;
+    written.LoadFromJson(store.GetString("ROBOTS_DATA"));
+    ASSERT_EQ(written.statesMap->size(), 5u) << "every saved robot is saved again";
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ((*written.statesMap)[i]->level, (*saved.statesMap)[i]->level) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CreationOrders, RobotsRelaunchOrderTest,
+    ::testing::Values(std::vector<std::string>{"GameManager", "Robots", "RobotsRegister"},
+                      std::vector<std::string>{"GameManager", "RobotsRegister", "Robots"},
+                      std::vector<std::string>{"Robots", "GameManager", "RobotsRegister"},
+                      std::vector<std::string>{"Robots", "RobotsRegister", "GameManager"},
+                      std::vector<std::string>{"RobotsRegister", "GameManager", "Robots"},
+                      std::vector<std::string>{"RobotsRegister", "Robots", "GameManager"}),
+    [](const auto& info) {
+        std::string name;
+        for (const std::string& part : info.param)
+            name += part == "GameManager" ? "Manager" : part == "RobotsRegister" ? "Register" : part;
+        return name;
+    });
+
+TEST_F(RobotsSceneTest, AStorageThatCannotMakeARobotKeepsTheFigureItWasTappedFor) {
+    nlohmann::ordered_json scene = SceneJson();
+    for (auto& o : scene["objects"])
+        if (o["name"] == "RobotStorage")
+            for (auto& c : o["components"])
+                if (c["type"] == "StorageZone")
+                    c["fields"]["robotTemplate"] = "RobotFigure"; // a template without a Robot
+    sceneText = scene.dump();
+    Restart();
+    Storage().PushCargo();
+    Storage().PushCargo();
+    Restart();
+    ASSERT_EQ(Storage().HeldCount(), 2);
+
+    engine::CapturingLogSink log;
+    Tap(world->Find("RobotStorage/Slot1")->transform().position());
+    EXPECT_EQ(log.Errors().size(), 1u);
+    EXPECT_TRUE(log.Contains("robotTemplate RobotFigure has no Robot; the figure stays in storage"));
+    EXPECT_EQ(RobotsRegister::instance->robotsMap.size(), 2u);
+    EXPECT_EQ(Storage().HeldCount(), 2);
+    EXPECT_EQ(SavedStorageCount(), 2);
+    Restart();
+    EXPECT_EQ(Storage().HeldCount(), 2);
+}
+
+// A hold on an inactive robot that does not move it: short, it is a tap that sets the robot walking;
+// long enough to grab, it is a drop without a partner, back to inactive.
+TEST_F(RobotsSceneTest, AHoldOnAnInactiveRobotIsATapOrAGrabNeverBoth) {
+    struct Case {
+        int frames;
+        bool walks;
+    };
+    for (const Case c : {Case{10, false}, Case{20, false}, Case{2, true}}) {
+        SCOPED_TRACE(c.frames);
+        Restart();
+        Robot& robot = *Named("Robot1");
+        ASSERT_TRUE(Is<RoboBehaviorInactive>(robot));
+        int activated = 0;
+        robot.OnRobotActivatedEvent.Subscribe(this, [&](Robot&) { ++activated; });
+        const glm::vec2 at = Screen(robot.transform().position());
+        world->input().source().FingerDown(0, at);
+        Steps(c.frames);
+        world->input().source().FingerUp(0, at);
+        Steps(2);
+        robot.OnRobotActivatedEvent.UnsubscribeAll(this);
+        EXPECT_EQ(activated, 1);
+        EXPECT_EQ(Is<RoboBehaviorWalk>(robot), c.walks);
+        EXPECT_EQ(Is<RoboBehaviorInactive>(robot), !c.walks);
+        Restart();
+        EXPECT_EQ(Is<RoboBehaviorWalk>(*Named("Robot1")), c.walks) << "as saved";
+    }
 }
 
 } // namespace

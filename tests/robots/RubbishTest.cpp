@@ -1,6 +1,8 @@
 #include "tests/robots/RubbishFixture.h"
 
 #include "core/GameStorage.h"
+#include "engine/SceneLoader.h"
+#include "tests/support/MessageOf.h"
 
 #include <gmock/gmock.h>
 
@@ -143,6 +145,74 @@ TEST_F(RubbishTest, GridBuildTable) {
         EXPECT_EQ(Piles(zone).size(), c.piles);
         EXPECT_EQ(log.Errors().size(), c.saved < 0 ? 1u : 0u);
     }
+}
+
+// A grid too large to lay out is refused at load with the one line; a grid of no cells loads and
+// builds nothing, as before, with one warning.
+TEST_F(RubbishTest, TheGridSizeIsCheckedAtLoad) {
+    struct Case {
+        const char* grid;
+        bool buildAtStart;
+        float emptyChance;
+        std::string refused; // the load's message; empty when it loads
+        std::string warning; // the one warning when it loads; empty for none
+        std::size_t piles;
+    };
+    const std::string at = "grid.json: object 'Zone', component 'RubbishZone', field 'gridSize': ";
+    const std::string noPiles =
+        " builds no piles: a grid needs gridSize.x of 1 or more and gridSize.y of 2 or more";
+    const Case cases[] = {
+        {"[100000, 100000]", true, -1,
+         at + "[100000, 100000] lays out 9999900000 cells, more than the 262144 a grid may have", "", 0},
+        {"[2147483647, 2]", true, -1,
+         at + "[2147483648, 2] lays out 2147483648 cells, more than the 262144 a grid may have", "", 0},
+        {"[100000, 100000]", false, -1,
+         at + "[100000, 100000] lays out 9999900000 cells, more than the 262144 a grid may have", "", 0},
+        {"[512, 513]", true, 99, "", "", 0},
+        {"[3, 4]", true, -1, "", "", 9},
+        {"[0, 0]", true, -1, "", at + "[0, 0]" + noPiles, 0},
+        {"[-1, 5]", true, -1, "", at + "[-1, 5]" + noPiles, 0},
+        {"[3, 1.9]", true, -1, "", at + "[3, 1.9]" + noPiles, 0},
+        {"[1e30, 1]", true, -1, "", at + "[1e+30, 1]" + noPiles, 0},
+        {"[0, 0]", false, -1, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.grid) + (c.buildAtStart ? " built at start" : " not built"));
+        TearDown();
+        SetUp();
+        const std::string scene =
+            R"({"templates": [{"id": "Pile", "object": {"name": "Pile", "components": [{"type": "Rubbish"}]}}],
+            "objects": [{"name": "GameManager", "components": [{"type": "GameManager"}]},
+            {"name": "Zone", "components": [{"type": "RubbishZone", "fields": {"rubbishTemplates2x2": ["Pile"],
+            "rubbishTemplates2x4": ["Pile"], "rubbishTemplates4x4": ["Pile"], "buildAtStart": )" +
+            std::string(c.buildAtStart ? "true" : "false") + R"(, "gridSize": )" + c.grid +
+            R"(, "chanceForEmptyCell": )" + std::to_string(c.emptyChance) + "}}]}]}";
+        engine::CapturingLogSink log;
+        const std::string message =
+            MessageOf([&] { engine::SceneLoader::LoadText(*world, assets, scene, "grid.json"); });
+        EXPECT_EQ(message, c.refused.empty() ? "(no exception)" : c.refused);
+        if (!c.refused.empty()) {
+            EXPECT_EQ(world->objectCount(), 0u) << "nothing of a refused scene is kept";
+            continue;
+        }
+        std::vector<std::string> warnings;
+        for (const auto& entry : log.entries())
+            if (entry.level == engine::LogLevel::Warning)
+                warnings.push_back(entry.message);
+        EXPECT_EQ(warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector{c.warning});
+        EXPECT_TRUE(log.Errors().empty());
+        EXPECT_EQ(Piles(*world->Find("Zone")->GetComponent<RubbishZone>()).size(), c.piles);
+    }
+
+    // Set in code, past the load's check: the build refuses with one error and lays out nothing.
+    TearDown();
+    SetUp();
+    engine::CapturingLogSink log;
+    MakeManager();
+    RubbishZone& zone = GridZone("Grid", {100000, 100000}, -1);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{
+                                "RUBBISH ZONE (Grid): gridSize [100000, 100000] has more than 262144 cells"});
+    EXPECT_TRUE(Piles(zone).empty());
 }
 
 TEST_F(RubbishTest, DefaultChancesGiveSets2x2To80Then2x4To95Then4x4) {
