@@ -139,6 +139,34 @@ const std::string& Animator::currentStateName() {
     return EnsureBound() ? bound_->states[state_].name : none;
 }
 
+bool Animator::PeekParameter(const std::string& name, float& value) const {
+    if (!bound_ || bound_ != controller.get() || needsRestart_)
+        return false;
+    const auto it = bound_->parameterIndex_.find(name);
+    if (it == bound_->parameterIndex_.end())
+        return false;
+    const Value& v = values_[static_cast<std::size_t>(it->second)];
+    switch (bound_->parameters[static_cast<std::size_t>(it->second)].kind) {
+    case AnimatorParameterKind::Int:
+        value = static_cast<float>(v.i);
+        break;
+    case AnimatorParameterKind::Float:
+        value = v.f;
+        break;
+    default:
+        value = v.b ? 1.0f : 0.0f;
+    }
+    return true;
+}
+
+const std::string* Animator::PeekState(float& normalizedTime) const {
+    if (!bound_ || bound_ != controller.get() || needsRestart_)
+        return nullptr;
+    const AnimatorState& state = bound_->states[static_cast<std::size_t>(state_)];
+    normalizedTime = state.length > 0 ? static_cast<float>(time_ / state.length) : 0.0f;
+    return &state.name;
+}
+
 float Animator::normalizedTime() {
     return EnsureBound() ? float(time_ / bound_->states[state_].length) : 0.0f;
 }

@@ -52,6 +52,13 @@ public:
     // Back to the default state at time 0, every parameter back to its default.
     void Rebind();
 
+    // For drawing: what the animator shows, read without binding, restarting or logging. A
+    // parameter's value as a number (a bool or a trigger is 0 or 1); false for a name the bound
+    // controller lacks, and before the animator has first played.
+    bool PeekParameter(const std::string& name, float& value) const;
+    // The current state's name and position in its pass (0 to 1); nullptr before the first play.
+    const std::string* PeekState(float& normalizedTime) const;
+
     // Empty when there is no usable controller.
     const std::string& currentStateName();
     // Position in the current pass of the clip, 0 to 1.

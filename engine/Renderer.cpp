@@ -1,6 +1,8 @@
 #include "engine/Renderer.h"
 
+#include "engine/Animator.h"
 #include "engine/World.h"
+#include "engine/ui/Canvas.h"
 
 #include "engine/Reflection.h"
 
@@ -24,11 +26,14 @@ void Renderer::Reflect(FieldList<Renderer>& f) {
         .Add("sprite", &Renderer::sprite)
         .Add("size", &Renderer::size)
         .Add("color", &Renderer::color)
-        .Add("label", &Renderer::label);
+        .Add("label", &Renderer::label)
+        .Add("art", &Renderer::art)
+        .Add("animator", &Renderer::animator);
 }
 
 void Renderer::OnEnable() {
     world().renderers_.Insert(*this);
+    enabledAt_ = world().time().time;
 }
 
 void Renderer::OnDisable() {
@@ -42,6 +47,23 @@ void Renderer::Reset() {
     size = {1.0f, 1.0f};
     color = {};
     label.clear();
+    art = {};
+    animator = {};
+}
+
+bool Renderer::underCanvas() const {
+    const std::uint64_t version = transform().hierarchyVersion();
+    if (version != underCanvasVersion_) {
+        underCanvas_ = GetComponentInParent<Canvas>() != nullptr;
+        underCanvasVersion_ = version;
+    }
+    return underCanvas_;
+}
+
+const Animator* Renderer::artAnimator() const {
+    if (const Animator* chosen = animator.get())
+        return chosen;
+    return GetComponentInParent<Animator>();
 }
 
 Material* Renderer::sharedMaterial() const {

@@ -430,11 +430,11 @@ void Load(World& world, AssetLibrary& library, const Json& scene, const std::str
 
     // Assets: inline definitions and referenced files, all staged before anything is kept.
     AssetStage assets(ctx);
+    Json inlineDefinitions = Json::array(); // read after the templates, so kept until then
     if (scene.contains("assets")) {
         const Json& list = scene["assets"];
         if (!list.is_array())
             ctx.Fail("'assets' must be an array");
-        Json inlineDefinitions = Json::array();
         for (const Json& entry : list) {
             if (entry.is_string())
                 assets.DefineFile(baseFolder / entry.get<std::string>());
@@ -442,7 +442,6 @@ void Load(World& world, AssetLibrary& library, const Json& scene, const std::str
                 inlineDefinitions.push_back(entry);
         }
         assets.Define(inlineDefinitions, fileName);
-        assets.ReadAllFields();
     }
     ctx.pendingAssets = &assets.index();
 
@@ -474,6 +473,9 @@ void Load(World& world, AssetLibrary& library, const Json& scene, const std::str
         for (auto& [id, root] : templates)
             world.RegisterTemplate(id, *root);
     }
+    // Assets' fields are read once the templates are known, so an asset may name one (a robot
+    // level's look).
+    assets.ReadAllFields();
     if (scene.contains("objects")) {
         const Json& list = scene["objects"];
         At(ctx, fileName, "");

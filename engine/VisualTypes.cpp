@@ -5,6 +5,7 @@
 #include "engine/Material.h"
 #include "engine/Reflection.h"
 #include "engine/Renderer.h"
+#include "engine/draw/VectorArt.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -19,6 +20,7 @@ void RegisterVisualTypes() {
     registry.RegisterAsset<AnimatorController>("AnimatorController");
     registry.RegisterComponent<Animator>("Animator");
     registry.RegisterAsset<Material>("Material");
+    registry.RegisterAsset<VectorArt>("VectorArt");
     registry.RegisterComponent<Renderer>("Renderer");
     registry.RegisterComponent<Canvas>("Canvas");
     registry.RegisterComponent<RectTransform>("RectTransform");

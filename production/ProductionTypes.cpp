@@ -9,6 +9,7 @@
 #include "production/Loader.h"
 #include "production/LoaderAnimator.h"
 #include "production/LoaderInfo.h"
+#include "production/LoaderPaths.h"
 #include "production/LoaderProgressBar.h"
 #include "production/LoaderSmallCargoInspector.h"
 #include "production/Polygon.h"
@@ -26,6 +27,7 @@ void RegisterProductionTypes() {
     registry.RegisterComponent<StoragePlace>("StoragePlace");
     registry.RegisterComponent<Conveyor>("Conveyor");
     registry.RegisterComponent<Loader>("Loader");
+    registry.RegisterComponent<LoaderPaths>("LoaderPaths");
     registry.RegisterAsset<LoaderInfo>("LoaderInfo");
     registry.RegisterComponent<LoaderAnimator>("LoaderAnimator");
     registry.RegisterComponent<LoaderProgressBar>("LoaderProgressBar");

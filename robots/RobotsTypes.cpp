@@ -9,6 +9,7 @@
 #include "robots/RobotsRegister.h"
 #include "robots/Rubbish.h"
 #include "robots/RubbishIncome.h"
+#include "robots/RubbishLook.h"
 #include "robots/RubbishMap.h"
 #include "robots/RubbishProgressBar.h"
 #include "robots/RubbishUI.h"
@@ -18,6 +19,7 @@
 void RegisterRobotsTypes() {
     auto& registry = engine::TypeRegistry::Instance();
     registry.RegisterComponent<Rubbish>("Rubbish");
+    registry.RegisterComponent<RubbishLook>("RubbishLook");
     registry.RegisterComponent<RubbishZone>("RubbishZone");
     registry.RegisterComponent<RubbishMap>("RubbishMap");
     registry.RegisterComponent<RubbishUI>("RubbishUI");

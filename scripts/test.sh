@@ -34,4 +34,4 @@ cmake --preset web >/dev/null
 start=$(date +%s)
 cmake --build --preset web -j "$jobs"
 echo "web build: $(( $(date +%s) - start )) s"
-(cd web/tests && node --test browser.test.mjs)
+(cd web/tests && node --test browser.test.mjs sound.test.mjs)

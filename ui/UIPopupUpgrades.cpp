@@ -3,6 +3,8 @@
 #include "core/LoaderState.h"
 #include "economy/UpgradableProperty.h"
 #include "engine/Reflection.h"
+#include "engine/Renderer.h"
+#include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -67,9 +69,22 @@ void UIPopupUpgrades::UpdateVisual(Loader& loader) {
         Refresh(loader);
 }
 
-void UIPopupUpgrades::SetHeader(const std::string& icon, const std::string& title) {
-    if (engine::Image* image = imgIcon.get())
+namespace {
+// The picture a workshop is drawn with once built, or a loader's.
+engine::VectorArt* PictureOf(const engine::Component& shown, const engine::Transform* built) {
+    const engine::Renderer* r = built ? built->GetComponent<engine::Renderer>() : nullptr;
+    if (!r)
+        r = shown.GetComponentInChildren<engine::Renderer>(true);
+    return r ? r->art.get() : nullptr;
+}
+} // namespace
+
+void UIPopupUpgrades::SetHeader(const std::string& icon, const std::string& title,
+                                engine::VectorArt* picture) {
+    if (engine::Image* image = imgIcon.get()) {
         image->sprite = icon;
+        image->art = picture;
+    }
     if (engine::Text* text = textTitle.get())
         text->text = title;
 }
@@ -77,14 +92,14 @@ void UIPopupUpgrades::SetHeader(const std::string& icon, const std::string& titl
 void UIPopupUpgrades::SetupAsWorkshop(Workshop& workshop) {
     shown_ = &workshop;
     if (const WorkshopInfo* info = workshop.info.get())
-        SetHeader(info->icon, info->title);
+        SetHeader(info->icon, info->title, PictureOf(workshop, workshop.buildedVisual.get()));
     Refresh(workshop);
 }
 
 void UIPopupUpgrades::SetupAsLoader(Loader& loader) {
     shown_ = &loader;
     if (const LoaderInfo* info = loader.info.get())
-        SetHeader(info->icon, info->title);
+        SetHeader(info->icon, info->title, PictureOf(loader, nullptr));
     Refresh(loader);
 }
 

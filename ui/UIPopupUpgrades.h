@@ -6,6 +6,7 @@
 namespace engine {
 class Image;
 class Text;
+class VectorArt;
 } // namespace engine
 class Loader;
 class UIWidgetUpgradeLine;
@@ -40,7 +41,8 @@ private:
     void SetupAsLoader(Loader& loader);
     void Refresh(Workshop& workshop);
     void Refresh(Loader& loader);
-    void SetHeader(const std::string& icon, const std::string& title);
+    // The header: the icon sprite, drawn as the picture of the thing shown when it has one.
+    void SetHeader(const std::string& icon, const std::string& title, engine::VectorArt* picture);
 
     engine::Ref<engine::Component> shown_;
 };

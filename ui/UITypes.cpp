@@ -5,15 +5,17 @@
 #include "production/ProductionHooks.h"
 #include "production/Workshop.h"
 #include "ui/ButtonUpgrade.h"
+#include "ui/Feedback.h"
 #include "ui/IncomePopAnimation.h"
 #include "ui/IncomeWidget.h"
 #include "ui/SFX.h"
+#include "ui/TimedEffect.h"
 #include "ui/UI.h"
+#include "ui/UIButtonSaveTransfer.h"
 #include "ui/UICurrencyCounters.h"
 #include "ui/UIMenuButtons.h"
 #include "ui/UIPopupBuild.h"
 #include "ui/UIPopupManagers.h"
-#include "ui/UIButtonSaveTransfer.h"
 #include "ui/UIPopupSettings.h"
 #include "ui/UIPopupShop.h"
 #include "ui/UIPopupUpgrades.h"
@@ -28,6 +30,8 @@ void RegisterUITypes() {
     registry.RegisterComponent<UIWidgetBuildPrice>("UIWidgetBuildPrice");
     registry.RegisterComponent<UIWidgetBuildProgress>("UIWidgetBuildProgress");
     registry.RegisterComponent<SFX>("SFX");
+    registry.RegisterComponent<Feedback>("Feedback");
+    registry.RegisterComponent<TimedEffect>("TimedEffect");
     registry.RegisterComponent<VolumeMusicUpdater>("VolumeMusicUpdater");
     registry.RegisterComponent<UI>("UI");
     registry.RegisterComponent<UIScreenGameplay>("UIScreenGameplay");

@@ -147,6 +147,15 @@ void WebGame::Pack() {
         *out++ = item.fontSize;
         *out++ = static_cast<float>(drawText_.size());
         *out++ = static_cast<float>(item.text.size());
+        *out++ = item.stroke.r;
+        *out++ = item.stroke.g;
+        *out++ = item.stroke.b;
+        *out++ = item.stroke.a;
+        *out++ = item.strokeWidth;
+        *out++ = item.radius;
+        *out++ = static_cast<float>(item.firstPoint);
+        *out++ = static_cast<float>(item.pointCount);
+        *out++ = item.closed ? 1.0f : 0.0f;
         drawText_ += item.text;
     }
 }

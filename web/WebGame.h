@@ -46,9 +46,11 @@ public:
     // The frame's drawing: a header (background colour, screen size, item count), then one row of
     // kFloatsPerItem numbers per item; texts are byte ranges of drawText().
     static constexpr int kHeaderFloats = 8;
-    static constexpr int kFloatsPerItem = 13;
+    static constexpr int kFloatsPerItem = 22;
     const std::vector<float>& drawBuffer() const { return drawBuffer_; }
     const std::string& drawText() const { return drawText_; }
+    // The paths' points, x and y in turn (an item's firstPoint and pointCount index them).
+    const float* drawPoints() const { return list_.points().empty() ? nullptr : &list_.points().front().x; }
 
 private:
     engine::View CurrentView();

@@ -74,6 +74,10 @@ EMSCRIPTEN_KEEPALIVE const char* idle_draw_text() {
     return game ? game->drawText().data() : nullptr;
 }
 
+EMSCRIPTEN_KEEPALIVE const float* idle_draw_points() {
+    return game ? game->drawPoints() : nullptr;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* idle_export() {
     answer = game ? game->ExportSave() : std::string();
     return answer.c_str();

@@ -5,6 +5,7 @@
 #include <glm/vec2.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace engine {
 
 class SceneObject;
 
-enum class DrawShape { Rect, Ellipse, Sprite, Text };
+// A Path is a polygon (closed, filled) or a polyline (open, stroked) of the list's points.
+enum class DrawShape { Rect, Ellipse, Sprite, Text, Path };
 // World objects first, then the interface, then the layers a camera draws after the interface.
 enum class DrawPass { World, Interface, AfterInterface };
 
@@ -24,7 +26,13 @@ struct DrawItem {
     Color color;
     std::string text; // the text of a Text item, the sprite id of a Sprite
     float fontSize = 0.0f;
-    const SceneObject* source = nullptr; // valid until the scene changes
+    const SceneObject* source = nullptr;  // valid until the scene changes
+    Color stroke{0.0f, 0.0f, 0.0f, 0.0f}; // an outline, drawn when strokeWidth > 0
+    float strokeWidth = 0.0f;             // pixels
+    float radius = 0.0f;                  // a Rect's corner radius, pixels
+    std::uint32_t firstPoint = 0;         // a Path's points: DrawList::points() from here
+    std::uint32_t pointCount = 0;
+    bool closed = true;
 };
 
 // The frame's drawing, in order (later items over earlier ones). Items are reused from frame
@@ -34,7 +42,10 @@ public:
     glm::vec2 screenSize{0.0f};
     Color background;
 
-    void Clear() { count_ = 0; }
+    void Clear() {
+        count_ = 0;
+        points_.clear();
+    }
     DrawItem& Add() {
         if (count_ == items_.size())
             items_.emplace_back();
@@ -46,8 +57,18 @@ public:
         item.text.clear(); // keeps its capacity
         item.fontSize = 0.0f;
         item.source = nullptr;
+        item.stroke = {0.0f, 0.0f, 0.0f, 0.0f};
+        item.strokeWidth = 0.0f;
+        item.radius = 0.0f;
+        item.firstPoint = 0;
+        item.pointCount = 0;
+        item.closed = true;
         return item;
     }
+    // Appends a point to the last path item added (its firstPoint set when it was begun).
+    void AddPoint(glm::vec2 p) { points_.push_back(p); }
+    std::uint32_t pointsSize() const { return static_cast<std::uint32_t>(points_.size()); }
+    const std::vector<glm::vec2>& points() const { return points_; }
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     const DrawItem& operator[](std::size_t i) const { return items_[i]; }
@@ -57,6 +78,7 @@ public:
 private:
     std::vector<DrawItem> items_;
     std::size_t count_ = 0;
+    std::vector<glm::vec2> points_; // cleared, not freed: a steady frame does not allocate
 };
 
 } // namespace engine

@@ -4,6 +4,8 @@
 #include "engine/Renderer.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
+#include "engine/draw/ArtPainter.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -20,6 +22,22 @@ constexpr float kLabelPixels = 24.0f;
 
 bool OnLayer(const std::vector<int>& layers, int layer) {
     return std::find(layers.begin(), layers.end(), layer) != layers.end();
+}
+
+// A button held down is drawn darker, one that cannot be used greyed and faded.
+Color ControlColor(const Image& image, const SceneObject& object, const EventSystem& events) {
+    const Color& color = image.color;
+    // A control's image takes touches; a decoration that does not is no button's.
+    const Button* button = image.raycastTarget ? object.GetComponent<Button>() : nullptr;
+    if (!button)
+        return color;
+    if (!button->interactable) {
+        const float grey = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
+        return {0.5f * (color.r + grey), 0.5f * (color.g + grey), 0.5f * (color.b + grey), color.a * 0.6f};
+    }
+    if (events.IsPressed(object))
+        return {color.r * 0.78f, color.g * 0.78f, color.b * 0.78f, color.a};
+    return color;
 }
 
 // Dark text on light colours, light text on dark ones.
@@ -40,13 +58,12 @@ Rect ProjectedBounds(const std::array<glm::vec3, 4>& corners, const View& view) 
 
 } // namespace
 
-void DrawListBuilder::AddRenderer(const Renderer& r, const View& view, DrawPass pass, DrawList& out) {
-    const glm::vec3 screen = view.WorldToScreen(r.transform().position());
-    const glm::vec2 size = r.size * view.pixelsPerUnit();
+void DrawListBuilder::AddShape(const Renderer& r, glm::vec2 center, glm::vec2 size, DrawPass pass,
+                               DrawList& out) {
     DrawItem& item = out.Add();
     item.pass = pass;
     item.source = &r.sceneObject();
-    item.rect = {glm::vec2(screen) - size * 0.5f, size};
+    item.rect = {center - size * 0.5f, size};
     item.color = r.color;
     if (!r.sprite.empty()) {
         item.shape = DrawShape::Sprite;
@@ -54,13 +71,31 @@ void DrawListBuilder::AddRenderer(const Renderer& r, const View& view, DrawPass 
     } else {
         item.shape = r.shape == "circle" || r.shape == "ellipse" ? DrawShape::Ellipse : DrawShape::Rect;
     }
+}
+
+void DrawListBuilder::AddRenderer(const Renderer& r, glm::vec2 screen, const View& view, DrawPass pass,
+                                  DrawList& out) {
+    const glm::vec2 size = r.size * view.pixelsPerUnit();
+    // Off the screen by more than its own size (which leaves room for parts of a picture that move
+    // beyond its box and for its label), it adds nothing: the list costs what the player sees.
+    const glm::vec2 reach = glm::abs(size) + glm::vec2(kLabelPixels * 4.0f);
+    if (screen.x + reach.x < 0.0f || screen.y + reach.y < 0.0f || screen.x - reach.x > view.screenSize.x ||
+        screen.y - reach.y > view.screenSize.y)
+        return;
+    if (const VectorArt* art = r.art.get()) {
+        const ArtPainter::Clock clock{time_, time_ - r.enabledAt(),
+                                      art->needsAnimator() ? r.artAnimator() : nullptr};
+        ArtPainter::Paint(*art, screen, size, r.color, clock, pass, &r.sceneObject(), out);
+    } else {
+        AddShape(r, screen, size, pass, out);
+    }
     if (!r.label.empty()) {
         DrawItem& label = out.Add();
         label.shape = DrawShape::Text;
         label.pass = pass;
         label.source = &r.sceneObject();
-        label.rect = {glm::vec2(screen) - size * 0.5f, size};
-        label.color = LabelColor(r.color);
+        label.rect = {screen - size * 0.5f, size};
+        label.color = r.art ? Color{0.08f, 0.08f, 0.1f, 1.0f} : LabelColor(r.color);
         label.text = r.label;
         label.fontSize = kLabelPixels;
     }
@@ -84,14 +119,28 @@ void DrawListBuilder::AddGraphics(const SceneObject& object, const Canvas& canva
         if (const auto* image = dynamic_cast<const Image*>(graphic)) {
             if (image->filled)
                 rect.size.x *= image->fillAmount();
+            if (const VectorArt* art = image->art.get()) {
+                const ArtPainter::Clock clock{time_, time_, nullptr};
+                glm::vec2 box = rect.size;
+                if (art->aspect > 0.0f && box.x > 0.0f && box.y > 0.0f)
+                    box = box.x / box.y > art->aspect ? glm::vec2(box.y * art->aspect, box.y)
+                                                      : glm::vec2(box.x, box.x / art->aspect);
+                ArtPainter::Paint(*art, rect.min + rect.size * 0.5f, box, image->color, clock, pass, &object,
+                                  out);
+                continue;
+            }
             DrawItem& item = out.Add();
             item.pass = pass;
             item.source = &object;
             item.rect = rect;
-            item.color = image->color;
+            item.color = ControlColor(*image, object, EventSystem::Of(object.world()));
             if (!image->sprite.empty()) {
                 item.shape = DrawShape::Sprite;
                 item.text = image->sprite;
+            } else if (canvas.cornerRadius > 0.0f &&
+                       (inWorld || rect.size.x < view.screenSize.x || rect.size.y < view.screenSize.y)) {
+                // A shade over the whole screen keeps its square corners.
+                item.radius = inWorld ? canvas.cornerRadius * view.pixelsPerUnit() : canvas.cornerRadius;
             }
         } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
             if (text->text.empty())
@@ -121,6 +170,7 @@ void DrawListBuilder::Build(World& world, const View& view, DrawList& out) {
     out.screenSize = view.screenSize;
     out.background = view.background;
     afterLayers_ = &view.layersAfterInterface;
+    time_ = world.time().time;
 
     entries_.clear();
     after_.clear();
@@ -128,10 +178,10 @@ void DrawListBuilder::Build(World& world, const View& view, DrawList& out) {
     const ComponentList& renderers = world.renderers();
     for (std::size_t i = 0; i < renderers.size(); ++i) {
         const auto* r = static_cast<const Renderer*>(renderers[i]);
-        if (!r || r->GetComponentInParent<Canvas>())
+        if (!r || r->underCanvas())
             continue;
-        const float depth = view.WorldToScreen(r->transform().position()).z;
-        entries_.push_back({depth, order++, r});
+        const glm::vec3 screen = view.WorldToScreen(r->transform().position());
+        entries_.push_back({screen.z, order++, r, glm::vec2(screen)});
     }
     // Farthest first; among equals, creation order.
     std::sort(entries_.begin(), entries_.end(), [](const WorldEntry& a, const WorldEntry& b) {
@@ -139,9 +189,9 @@ void DrawListBuilder::Build(World& world, const View& view, DrawList& out) {
     });
     for (const WorldEntry& e : entries_) {
         if (OnLayer(view.layersAfterInterface, e.renderer->sceneObject().layer()))
-            after_.push_back(e.renderer);
+            after_.push_back(&e);
         else
-            AddRenderer(*e.renderer, view, DrawPass::World, out);
+            AddRenderer(*e.renderer, e.screen, view, DrawPass::World, out);
     }
 
     const auto& canvases = EventSystem::Of(world).canvases();
@@ -151,8 +201,8 @@ void DrawListBuilder::Build(World& world, const View& view, DrawList& out) {
     for (const Canvas* c : canvases)
         if (!c->worldSpace)
             AddCanvas(*c, view, false, out);
-    for (const Renderer* r : after_)
-        AddRenderer(*r, view, DrawPass::AfterInterface, out);
+    for (const WorldEntry* e : after_)
+        AddRenderer(*e->renderer, e->screen, view, DrawPass::AfterInterface, out);
     for (const Canvas* c : canvases)
         if (c->worldSpace)
             AddCanvas(*c, view, true, out);

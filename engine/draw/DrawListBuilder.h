@@ -33,14 +33,18 @@ private:
         float depth;
         std::uint64_t order;
         const Renderer* renderer;
+        glm::vec2 screen; // where its centre is drawn, worked out once with its depth
     };
-    void AddRenderer(const Renderer& renderer, const View& view, DrawPass pass, DrawList& out);
+    void AddShape(const Renderer& renderer, glm::vec2 center, glm::vec2 size, DrawPass pass, DrawList& out);
+    void AddRenderer(const Renderer& renderer, glm::vec2 screen, const View& view, DrawPass pass,
+                     DrawList& out);
     void AddCanvas(const Canvas& canvas, const View& view, bool afterInterface, DrawList& out);
     void AddGraphics(const SceneObject& object, const Canvas& canvas, const View& view, bool afterInterface,
                      DrawList& out);
     std::vector<WorldEntry> entries_;
-    std::vector<const Renderer*> after_;
+    std::vector<const WorldEntry*> after_;
     const std::vector<int>* afterLayers_ = nullptr;
+    double time_ = 0;
 };
 
 } // namespace engine

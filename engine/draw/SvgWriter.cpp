@@ -56,6 +56,17 @@ std::string Fill(const Color& c) {
     return s;
 }
 
+// An outline's attributes, or nothing.
+std::string Stroke(const DrawItem& item) {
+    if (item.strokeWidth <= 0.0f || item.stroke.a <= 0.0f)
+        return "";
+    std::string s = Fill(item.stroke);
+    s.replace(0, 4, "stroke"); // fill="..." -> stroke="..."
+    if (const std::size_t at = s.find("fill-opacity"); at != std::string::npos)
+        s.replace(at, 12, "stroke-opacity");
+    return " " + s + " stroke-width=\"" + Number(item.strokeWidth) + "\" stroke-linejoin=\"round\"";
+}
+
 const char* PassName(DrawPass pass) {
     switch (pass) {
     case DrawPass::World:
@@ -87,13 +98,31 @@ void SvgWriter::Write(const DrawList& list, std::ostream& out) {
         switch (item.shape) {
         case DrawShape::Rect:
             out << "<rect " << attributes << " x=\"" << Number(x) << "\" y=\"" << Number(y) << "\" width=\""
-                << Number(w) << "\" height=\"" << Number(h) << "\" " << Fill(item.color) << "/>\n";
+                << Number(w) << "\" height=\"" << Number(h) << "\"";
+            if (item.radius > 0.0f)
+                out << " rx=\"" << Number(std::min(item.radius, std::min(w, h) / 2)) << "\"";
+            out << " " << Fill(item.color) << Stroke(item) << "/>\n";
             break;
         case DrawShape::Ellipse:
             out << "<ellipse " << attributes << " cx=\"" << Number(x + w / 2) << "\" cy=\""
                 << Number(y + h / 2) << "\" rx=\"" << Number(w / 2) << "\" ry=\"" << Number(h / 2) << "\" "
-                << Fill(item.color) << "/>\n";
+                << Fill(item.color) << Stroke(item) << "/>\n";
             break;
+        case DrawShape::Path: {
+            const auto& points = list.points();
+            if (item.pointCount < 2 || item.firstPoint + item.pointCount > points.size())
+                break;
+            out << "<path " << attributes << " d=\"";
+            for (std::uint32_t i = 0; i < item.pointCount; ++i) {
+                const glm::vec2 p = points[item.firstPoint + i];
+                out << (i ? " L" : "M") << Number(p.x) << " " << Number(height - p.y);
+            }
+            if (item.closed)
+                out << " Z\" " << Fill(item.color) << Stroke(item) << "/>\n";
+            else
+                out << "\" fill=\"none\"" << Stroke(item) << " stroke-linecap=\"round\"/>\n";
+            break;
+        }
         case DrawShape::Sprite:
             out << "<rect " << attributes << " data-sprite=\"" << Escaped(item.text) << "\" x=\"" << Number(x)
                 << "\" y=\"" << Number(y) << "\" width=\"" << Number(w) << "\" height=\"" << Number(h)

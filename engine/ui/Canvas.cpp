@@ -13,7 +13,8 @@ void Canvas::Reflect(FieldList<Canvas>& f) {
     f.Add("worldSpace", &Canvas::worldSpace)
         .Add("sortOrder", &Canvas::sortOrder)
         .Add("size", &Canvas::size)
-        .Add("pivot", &Canvas::pivot);
+        .Add("pivot", &Canvas::pivot)
+        .Add("cornerRadius", &Canvas::cornerRadius);
 }
 
 void Canvas::Reset() {
@@ -21,6 +22,7 @@ void Canvas::Reset() {
     sortOrder = 0;
     size = {1080.0f, 1920.0f};
     pivot = {0.5f, 0.5f};
+    cornerRadius = 0.0f;
 }
 
 Rect Canvas::rect() const {
@@ -43,10 +45,17 @@ void Canvas::FitScreen(glm::vec2 screenSize) {
 
 void Canvas::OnEnable() {
     EventSystem::Of(world()).AddCanvas(*this);
+    // What lies below is drawn by this canvas now (renderers keep whether they are under one).
+    transform().TouchHierarchy();
 }
 
 void Canvas::OnDisable() {
     EventSystem::Of(world()).RemoveCanvas(*this);
+    transform().TouchHierarchy();
+}
+
+void Canvas::OnDestroy() {
+    transform().TouchHierarchy();
 }
 
 } // namespace engine

@@ -21,6 +21,9 @@ public:
     glm::vec2 size{1080.0f, 1920.0f};
     // Where the canvas's transform sits in its rectangle (a screen canvas always uses its lower left).
     glm::vec2 pivot{0.5f, 0.5f};
+    // The interface's one corner style: the corner radius of every plain image under this canvas
+    // (pixels on a screen canvas, world units on a world canvas); 0 keeps them square.
+    float cornerRadius = 0.0f;
 
     Rect rect() const;
     // Resizes a screen canvas to the screen; the elements keep their anchored positions.
@@ -28,6 +31,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     static void Reflect(FieldList<Canvas>& f);
     void Reset() override;
 };

@@ -195,6 +195,13 @@ SceneObject* EventSystem::pressedControl(int pointerId) const {
     return nullptr;
 }
 
+bool EventSystem::IsPressed(const SceneObject& control) const {
+    for (const Pointer& p : pointers_)
+        if (p.pressed.get() == &control)
+            return true;
+    return false;
+}
+
 EventSystem& EventSystem::Of(World& world) {
     return world.eventSystem();
 }

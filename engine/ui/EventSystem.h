@@ -41,6 +41,8 @@ public:
     bool IsPointerOverControl(int pointerId);
     // The control that took this pointer's down and has not yet had its up, or nullptr.
     SceneObject* pressedControl(int pointerId) const;
+    // Some pointer holds this control down (drawn pressed).
+    bool IsPressed(const SceneObject& control) const;
 
     // Enabled root canvases, screen and world, in drawing order (ascending sort order; among
     // equals, the one enabled first is drawn first).

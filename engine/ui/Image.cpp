@@ -11,7 +11,8 @@ void Image::Reflect(FieldList<Image>& f) {
     f.Inherit<Graphic>()
         .Add("sprite", &Image::sprite)
         .Add("filled", &Image::filled)
-        .Add("fillAmount", &Image::fillAmount_);
+        .Add("fillAmount", &Image::fillAmount_)
+        .Add("art", &Image::art);
 }
 
 void Image::Reset() {
@@ -19,6 +20,7 @@ void Image::Reset() {
     sprite.clear();
     filled = false;
     fillAmount_ = 1.0f;
+    art = {};
 }
 
 void Image::Awake() {

@@ -1,5 +1,7 @@
 #pragma once
+#include "engine/Asset.h"
 #include "engine/ReflectFwd.h"
+#include "engine/draw/VectorArt.h"
 #include "engine/ui/Graphic.h"
 
 #include <string>
@@ -12,6 +14,8 @@ class Image : public Graphic {
 public:
     std::string sprite;
     bool filled = false;
+    // A picture painted over the image's rectangle instead of the plain colour (an icon).
+    AssetRef<VectorArt> art;
 
     float fillAmount() const { return fillAmount_; }
     // Clamped to 0..1; a value that is not a number counts as 0.

@@ -1,6 +1,6 @@
 // What a player sees of the default scene after ten seconds of play: every zone, workshop and
-// loader drawn with its label inside the screen, cargo on the pads and the workshops' production
-// bars following their cycles.
+// loader drawn (with the labels of zones and workshops) inside the screen, cargo on the pads and
+// the workshops' production bars following their cycles.
 #include "economy/Bank.h"
 #include "engine/AssetLibrary.h"
 #include "engine/Camera.h"
@@ -8,6 +8,7 @@
 #include "engine/Platform.h"
 #include "engine/Random.h"
 #include "engine/SceneLoader.h"
+#include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/draw/DrawListBuilder.h"
 #include "engine/draw/SvgWriter.h"
@@ -47,7 +48,7 @@ TEST(DefaultSceneDrawingTest, AfterTenSecondsZonesWorkshopsLoadersAndLabelsAreOn
         engine::DrawListBuilder().Build(world, view, list);
 
         std::set<std::string> labels;
-        int crates = 0;
+        std::set<const engine::SceneObject*> crates, drawn;
         for (const engine::DrawItem& item : list) {
             EXPECT_GE(item.rect.min.x, 0.0f) << item.text;
             EXPECT_GE(item.rect.min.y, 0.0f) << item.text;
@@ -55,11 +56,15 @@ TEST(DefaultSceneDrawingTest, AfterTenSecondsZonesWorkshopsLoadersAndLabelsAreOn
             EXPECT_LE(item.rect.max().y, 1920.0f) << item.text;
             if (item.shape == engine::DrawShape::Text)
                 labels.insert(item.text);
-            crates += item.shape == engine::DrawShape::Sprite && item.text == "crate";
+            if (item.source && item.source->name() == "Crate")
+                crates.insert(item.source);
+            drawn.insert(item.source);
         }
         EXPECT_THAT(labels, ::testing::IsSupersetOf({"Source", "Press in", "Press out", "Sorter in", "Store",
-                                                     "Press", "Sorter", "L1", "L2", "P"}));
-        EXPECT_GE(crates, 3);
+                                                     "Press", "Sorter", "P"}));
+        EXPECT_GE(crates.size(), 3u);
+        for (const char* loader : {"L1/Body", "L2/Body"})
+            EXPECT_TRUE(drawn.count(world.Find(loader))) << loader;
 
         // The production bar is drawn as far across as its workshop's cycle has come.
         const auto* fill = world.Find("W1/Bar/Fill")->GetComponent<engine::Image>();

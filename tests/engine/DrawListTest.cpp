@@ -58,7 +58,7 @@ engine::Image& AddImage(SceneObject& o, glm::vec2 size, glm::vec2 at = {0, 0}) {
 
 std::string Describe(const DrawItem& item) {
     static const char* passes[] = {"world", "interface", "after"};
-    static const char* shapes[] = {"rect", "ellipse", "sprite", "text"};
+    static const char* shapes[] = {"rect", "ellipse", "sprite", "text", "path"};
     return std::string(passes[static_cast<int>(item.pass)]) + " " + shapes[static_cast<int>(item.shape)] +
            " " + (item.source ? item.source->name() : "?");
 }
@@ -237,3 +237,32 @@ TEST(DrawListTest, ACameraNamingAnUnknownLayerIsRefusedAtLoad) {
         EXPECT_THAT(e.what(), ::testing::HasSubstr("unknown layer 'Tutorail'"));
     }
 }
+
+namespace {
+
+TEST(DrawListTest, ARendererJoinsOrLeavesTheWorldsDrawingAsACanvasAboveItComesOrGoes) {
+    World world;
+    SceneObject& panel = world.CreateObject("Panel");
+    SceneObject& icon = world.CreateObject("Icon", &panel.transform());
+    AddShape(icon, {0, 0, 0}, {1, 1});
+    auto worldItems = [&] {
+        DrawList list;
+        engine::DrawListBuilder().Build(world, TopDown(), list);
+        int n = 0;
+        for (const DrawItem& item : list)
+            n += item.source == &icon && item.pass == DrawPass::World;
+        return n;
+    };
+    EXPECT_EQ(worldItems(), 1);
+    auto& canvas = panel.AddComponent<engine::Canvas>();
+    EXPECT_EQ(worldItems(), 0) << "under a canvas now";
+    icon.transform().SetParent(nullptr);
+    EXPECT_EQ(worldItems(), 1) << "moved out from under it";
+    icon.transform().SetParent(&panel.transform());
+    EXPECT_EQ(worldItems(), 0);
+    world.Destroy(canvas);
+    world.Step(0.1f);
+    EXPECT_EQ(worldItems(), 1) << "its canvas gone";
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/VisualTypes.h"
 #include "engine/World.h"
+#include "engine/draw/DrawListBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -421,6 +422,42 @@ TEST_F(InterfaceSceneTest, AControlReferringToAMissingObjectFailsTheLoadNamingTh
               "'Canvas/Music/Tick'");
     EXPECT_EQ(world.objectCount(), 0u);
     EXPECT_TRUE(EventSystem::Of(world).canvases().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InterfaceTest, PanelsTakeTheCanvasCornersAHeldButtonDrawsDarkerAndAnUnusableOneGreyed) {
+    canvasObject.GetComponent<Canvas>()->cornerRadius = 20;
+    SceneObject& shade = MakeControl("Shade", {0, 0}, {1080, 1920}, nullptr, false); // under the buttons
+    SceneObject& buy = MakeControl("Buy", {100, 100}, {200, 100});
+    SceneObject& locked = MakeControl("Locked", {400, 100}, {200, 100});
+    for (SceneObject* o : {&buy, &locked, &shade})
+        o->GetComponent<Image>()->color = {0.2f, 0.4f, 0.8f, 1};
+    locked.GetComponent<Button>()->interactable = false;
+    auto itemOf = [&](const SceneObject& o) {
+        engine::DrawList list;
+        engine::DrawListBuilder().Build(world, events.view(), list);
+        for (const engine::DrawItem& item : list)
+            if (item.source == &o)
+                return item;
+        ADD_FAILURE() << o.name() << " is not drawn";
+        return engine::DrawItem{};
+    };
+    EXPECT_FLOAT_EQ(itemOf(buy).radius, 20.0f);
+    EXPECT_FLOAT_EQ(itemOf(shade).radius, 0.0f) << "a shade over the whole screen keeps its corners";
+    EXPECT_EQ(itemOf(buy).color, (engine::Color{0.2f, 0.4f, 0.8f, 1}));
+    const engine::Color greyed = itemOf(locked).color;
+    EXPECT_LT(greyed.a, 1.0f);
+    EXPECT_LT(greyed.b - greyed.r, 0.8f - 0.2f) << "nearer grey";
+
+    TouchAt(1, TouchPhase::Began, {150, 150});
+    const engine::Color held = itemOf(buy).color;
+    EXPECT_LT(held.b, 0.8f);
+    EXPECT_FLOAT_EQ(held.a, 1.0f);
+    TouchAt(1, TouchPhase::Ended, {150, 150});
+    EXPECT_EQ(itemOf(buy).color, (engine::Color{0.2f, 0.4f, 0.8f, 1})) << "let go: as before";
 }
 
 } // namespace

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <map>
 #include <set>
@@ -44,7 +46,8 @@ using SceneCopiesTest = GameWorldFixture;
 
 TEST_F(SceneCopiesTest, ThreeCopiesLoadAndPlayEachWithItsOwnObjectsKeysAndGround) {
     engine::CapturingLogSink log;
-    engine::SceneLoader::LoadText(*world, assets, SceneCopies::Make(DefaultScene(), 3).dump(), "copies.json");
+    engine::SceneLoader::LoadText(*world, assets, SceneCopies::Make(DefaultScene(), 3).dump(), "copies.json",
+                                  IDLE_ASSETS);
     for (int i = 0; i < 90; ++i)
         world->Step(1.0f / 30.0f);
     world->SetApplicationPaused(true);
@@ -105,10 +108,12 @@ TEST_F(SceneCopiesTest, TextsAndTheMapsCornersStayAsTheyAreAndBadCountsAreRefuse
     std::map<std::string, const Json*> roots;
     for (const Json& o : copied["objects"])
         roots[o["name"].get<std::string>()] = &o;
-    // A label that reads like its loader's name is text, not a reference.
-    const Json& body = (*roots.at("L1_c2"))["children"][1];
-    ASSERT_EQ(body["name"], "Body");
-    EXPECT_EQ(body["components"][0]["fields"]["label"], "L1");
+    // A label that reads like its zone's name is text, not a reference.
+    const Json& children = (*roots.at("Source_c2"))["children"];
+    const auto label =
+        std::find_if(children.begin(), children.end(), [](const Json& c) { return c["name"] == "Label"; });
+    ASSERT_NE(label, children.end());
+    EXPECT_EQ((*label)["components"][0]["fields"]["label"], "Source");
     // Markers only the camera uses are single; the loaders' points are the plant's.
     EXPECT_FALSE(roots.count("MapPoints_c2"));
     EXPECT_TRUE(roots.count("Points_c2"));
@@ -118,7 +123,7 @@ TEST_F(SceneCopiesTest, TextsAndTheMapsCornersStayAsTheyAreAndBadCountsAreRefuse
     std::set<std::string> pressIds;
     const Json ten = SceneCopies::Make(DefaultScene(), 10);
     for (const Json& a : ten["assets"])
-        if (a["type"] == "WorkshopInfo" && a["id"].get<std::string>().starts_with("W1Info"))
+        if (a.is_object() && a["type"] == "WorkshopInfo" && a["id"].get<std::string>().starts_with("W1Info"))
             pressIds.insert(a["fields"]["id"].get<std::string>());
     EXPECT_EQ(pressIds.size(), 10u);
 

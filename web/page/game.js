@@ -1,6 +1,7 @@
 // The page's half of the browser build: draws the game's draw list on the canvas, turns touches,
 // the mouse and the wheel into the game's input, pauses the game with the tab, plays its sounds
-// and offers the save as text. The program (idlegame.js) does everything else.
+// and offers the save as text; paint.js and sound.js draw the shapes and play the clips. The
+// program (idlegame.js) does everything else.
 "use strict";
 
 var pageLoadedAt = performance.now();
@@ -64,8 +65,8 @@ function colour(r, g, b, a) {
 }
 function clamp01(v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 
-var SHAPE_RECT = 0, SHAPE_ELLIPSE = 1, SHAPE_SPRITE = 2, SHAPE_TEXT = 3;
-var HEADER = 8, PER_ITEM = 13;
+var SHAPE_RECT = 0, SHAPE_ELLIPSE = 1, SHAPE_SPRITE = 2, SHAPE_TEXT = 3, SHAPE_PATH = 4;
+var HEADER = 8, PER_ITEM = 22;
 
 function draw() {
   var buffer = Module._idle_draw_buffer();
@@ -78,25 +79,33 @@ function draw() {
   ctx.fillStyle = colour(f[at], f[at + 1], f[at + 2], 1);
   ctx.fillRect(0, 0, canvas.width, height);
   var text = Module._idle_draw_text();
+  var pointsAt = Module._idle_draw_points ? Module._idle_draw_points() : 0;
+  var points = pointsAt ? HEAPF32.subarray(pointsAt >> 2) : null;
   // The list's screen can lag the canvas by a frame after a resize; draw it at the canvas's scale.
   var sx = f[at + 4] > 0 ? canvas.width / f[at + 4] : 1, sy = f[at + 5] > 0 ? height / f[at + 5] : 1;
   at += HEADER;
+  var fr = -1, fg = -1, fb = -1, fa = -1;
   for (var i = 0; i < count; ++i, at += PER_ITEM) {
     var w = Math.max(f[at + 4], 0) * sx, h = Math.max(f[at + 5], 0) * sy;
     // The game's screen has its origin at the bottom left; the canvas's at the top left.
     var x = f[at + 2] * sx, y = height - (f[at + 3] * sy + h);
-    ctx.fillStyle = colour(f[at + 6], f[at + 7], f[at + 8], f[at + 9]);
+    // Neighbouring parts often share a colour; a colour string costs more than the comparison.
+    if (f[at + 6] !== fr || f[at + 7] !== fg || f[at + 8] !== fb || f[at + 9] !== fa) {
+      fr = f[at + 6]; fg = f[at + 7]; fb = f[at + 8]; fa = f[at + 9];
+      ctx.fillStyle = colour(fr, fg, fb, fa);
+    }
     switch (f[at]) {
       case SHAPE_RECT:
-        ctx.fillRect(x, y, w, h);
+        IdlePaint.rect(ctx, f, at, x, y, w, h, sy);
         break;
       case SHAPE_ELLIPSE:
-        ctx.beginPath();
-        ctx.ellipse(x + w / 2, y + h / 2, w / 2, h / 2, 0, 0, 2 * Math.PI);
-        ctx.fill();
+        IdlePaint.ellipse(ctx, f, at, x, y, w, h, sy);
+        break;
+      case SHAPE_PATH:
+        IdlePaint.path(ctx, f, at, points, sx, sy, height);
         break;
       case SHAPE_SPRITE:
-        roundedRect(ctx, x, y, w, h, Math.min(w, h) * 0.2);
+        IdlePaint.roundedRect(ctx, x, y, w, h, Math.min(w, h) * 0.2);
         ctx.fill();
         ctx.lineWidth = 1.5 * sy;
         ctx.strokeStyle = "rgb(40,40,40)";
@@ -118,16 +127,6 @@ function draw() {
     }
   }
   return count > 0;
-}
-
-function roundedRect(ctx, x, y, w, h, r) {
-  ctx.beginPath();
-  ctx.moveTo(x + r, y);
-  ctx.arcTo(x + w, y, x + w, y + h, r);
-  ctx.arcTo(x + w, y + h, x, y + h, r);
-  ctx.arcTo(x, y + h, x, y, r);
-  ctx.arcTo(x, y, x + w, y, r);
-  ctx.closePath();
 }
 
 // ---- Frames
@@ -245,44 +244,7 @@ function listenToVisibility() {
   update();
 }
 
-// ---- Sound: the game's clips carry no samples, so each plays as a short tone of its own pitch.
-var IdleAudio = {
-  context: null,
-  voices: new Map(),
-  play: function (id, clip, seconds, loop, volume) {
-    var ctx = this.context;
-    if (!ctx || ctx.state !== "running") return;
-    var pitch = 0;
-    for (var i = 0; i < clip.length; ++i) pitch = (pitch * 31 + clip.charCodeAt(i)) % 24;
-    var oscillator = ctx.createOscillator();
-    var gain = ctx.createGain();
-    oscillator.type = "triangle";
-    oscillator.frequency.value = 330 * Math.pow(2, pitch / 12);
-    var level = 0.08 * Math.max(0, Math.min(volume, 1));
-    var length = Math.min(seconds > 0 ? seconds : 0.15, 0.4);
-    gain.gain.setValueAtTime(level, ctx.currentTime);
-    if (!loop) gain.gain.exponentialRampToValueAtTime(0.0001, ctx.currentTime + length);
-    oscillator.connect(gain).connect(ctx.destination);
-    oscillator.start();
-    var voices = this.voices;
-    if (!loop) oscillator.stop(ctx.currentTime + length);
-    oscillator.onended = function () { voices.delete(id); };
-    voices.set(id, oscillator);
-  },
-  stop: function (id) {
-    var oscillator = this.voices.get(id);
-    if (oscillator) { oscillator.stop(); this.voices.delete(id); }
-  },
-};
-window.IdleAudio = IdleAudio;
-
-// Browsers let a page sound only after the player touched it.
-function unlockAudio() {
-  var AudioContext = window.AudioContext || window.webkitAudioContext;
-  if (!AudioContext) return;
-  if (!IdleAudio.context) IdleAudio.context = new AudioContext();
-  if (IdleAudio.context.state === "suspended") IdleAudio.context.resume();
-}
+// ---- Sound: sound.js plays the game's clips (IdleAudio, unlockAudio).
 
 // ---- The save as text: copy or download it, paste or load one back.
 (function saveDialog() {

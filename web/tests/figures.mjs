@@ -1,15 +1,23 @@
 // Figures of the browser build in headless Chromium: frames per second on the default scene, the
 // time per frame in the game's logic (its step and draw list) and in drawing on the canvas, the
 // time from the page's start to its first frame, and the size of what the page downloads.
-// node figures.mjs [SECONDS]
-import { readdirSync, readFileSync, statSync } from "node:fs";
+// node figures.mjs [SECONDS] [SAVE.json]
+// SAVE.json, when given, is the store's records ({"strings": {...}, "ints": {...}}, as screens.mjs
+// reads them) that the game starts from: the plant after an hour of the simulator, for example.
+import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 import { PHONE, buildDir, openGame, startBrowser } from "./harness.mjs";
 
 const seconds = Number(process.argv[2] || 10);
+const saveFile = process.argv[3];
 const { browser, server, url } = await startBrowser();
 const context = await browser.newContext(PHONE);
+if (saveFile) {
+  await context.addInitScript((records) => {
+    if (!localStorage.getItem("idlegame.preferences")) localStorage.setItem("idlegame.preferences", JSON.stringify(records));
+  }, JSON.parse(readFileSync(saveFile, "utf8")));
+}
 const page = await openGame(context, url);
 const firstFrame = await page.evaluate(() => Idle.firstFrameAt);
 await page.evaluate(() => { Idle.frames = 0; Idle.stats = { logic: [], draw: [], interval: [] }; Idle.measureFrom = performance.now(); });
@@ -21,14 +29,18 @@ server.close();
 const mean = (xs) => xs.reduce((a, b) => a + b, 0) / Math.max(xs.length, 1);
 const pct = (xs, p) => { const s = [...xs].sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.floor(s.length * p))] || 0; };
 const ms = (x) => x.toFixed(3) + " ms";
-console.log(`default scene, ${PHONE.viewport.width}x${PHONE.viewport.height} CSS px at ${PHONE.deviceScaleFactor}x (${m.status.screen.join("x")} px), ${m.status.drawItems} drawn items`);
+console.log(`default scene${saveFile ? " from " + saveFile : ""}, ${PHONE.viewport.width}x${PHONE.viewport.height} CSS px at ${PHONE.deviceScaleFactor}x (${m.status.screen.join("x")} px), ${m.status.drawItems} drawn items`);
 console.log(`frames per second: ${(m.frames / (m.elapsed / 1000)).toFixed(1)} over ${(m.elapsed / 1000).toFixed(1)} s`);
 console.log(`logic per frame (step + draw list): mean ${ms(mean(m.stats.logic))}, 95th percentile ${ms(pct(m.stats.logic, 0.95))}`);
 console.log(`  of which the step ${ms(m.status.logicMs)}, the draw list ${ms(m.status.buildMs)} (latest frame)`);
 console.log(`drawing per frame (canvas): mean ${ms(mean(m.stats.draw))}, 95th percentile ${ms(pct(m.stats.draw, 0.95))}`);
+const both = m.stats.logic.map((x, i) => x + (m.stats.draw[i] || 0));
+console.log(`logic plus drawing per frame: mean ${ms(mean(both))}, 95th percentile ${ms(pct(both, 0.95))}`);
 console.log(`page start to first frame: ${firstFrame.toFixed(0)} ms`);
 let total = 0, totalGzip = 0;
-for (const name of readdirSync(buildDir).filter((n) => /\.(html|js|css|wasm|data)$/.test(n)).sort()) {
+const audioDir = join(buildDir, "audio");
+const audio = (existsSync(audioDir) ? readdirSync(audioDir) : []).filter((n) => n.endsWith(".wav")).map((n) => join("audio", n));
+for (const name of [...readdirSync(buildDir).filter((n) => /\.(html|js|css|wasm|data)$/.test(n)), ...audio].sort()) {
   const bytes = statSync(join(buildDir, name)).size, gz = gzipSync(readFileSync(join(buildDir, name))).length;
   total += bytes; totalGzip += gz;
   console.log(`  ${name}: ${(bytes / 1024).toFixed(1)} KiB (${(gz / 1024).toFixed(1)} KiB gzipped)`);
