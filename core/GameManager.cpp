@@ -6,7 +6,9 @@
 
 #include <stdexcept>
 
-void GameManager::Reflect(engine::FieldList<GameManager>&) {}
+void GameManager::Reflect(engine::FieldList<GameManager>& f) {
+    f.Add("saveInterval", &GameManager::saveInterval);
+}
 
 void GameManager::Awake() {
     if (GameManager* other = instance.get(); other && other != this)
@@ -18,17 +20,34 @@ void GameManager::Awake() {
     const engine::Ref<GameManager> self(this);
     world().AddEndOfFrameSystem([self] {
         if (GameManager* manager = self.get())
-            manager->SaveChanges();
+            manager->EndOfFrame();
     });
-    // Leaving may be for good: what changed without a change call is written too.
+    // Leaving may be for good: what changed without a change call is written too, and is on disk
+    // before the application goes.
     world().AddPauseSystem([self](bool paused) {
-        if (GameManager* manager = self.get(); manager && paused && manager->gameStorage)
+        if (GameManager* manager = self.get(); manager && paused && manager->gameStorage) {
             manager->gameStorage->SaveEverything();
+            manager->gameStorage->WaitUntilStored();
+            manager->sinceWrite_ = 0;
+        }
     });
 }
 
 void GameManager::OnDestroy() {
     SaveChanges();
+    if (gameStorage)
+        gameStorage->WaitUntilStored();
+}
+
+void GameManager::EndOfFrame() {
+    sinceWrite_ += time().unscaledDeltaTime;
+    if (!gameStorage || !gameStorage->hasUnsavedChanges())
+        return;
+    // The tolerance lets frames whose durations add up to the interval (30 of 1/30 s) reach it.
+    if (sinceWrite_ + 1e-6 < static_cast<double>(saveInterval))
+        return;
+    SaveChanges();
+    sinceWrite_ = 0;
 }
 
 void GameManager::SaveChanges() {
