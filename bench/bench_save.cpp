@@ -1,7 +1,9 @@
-// One save of a late-game world in which every record changed, beside raw SQLite upserts of the very
-// same texts in the same write-ahead mode, to show what the save store adds to the write itself. The
-// texts change from one save to the next (a store nearly skips a row rewritten with its own text), and
-// both sides cycle through the same 64 sets of them. After the runs the ratio prints.
+// One save of a late-game world in which every record changed, through to the disk (the save and a
+// flush of the store's writer thread), beside raw SQLite upserts of the very same texts in the same
+// write-ahead mode, to show what the save store adds to the write itself; and what the frame itself
+// pays for a save, the commit left to the writer thread. The texts change from one save to the next (a
+// store nearly skips a row rewritten with its own text), and all sides cycle through the same 64 sets
+// of them. After the runs the ratios print.
 #include "core/GameStorage.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/native/SqlitePreferenceStore.h"
@@ -122,12 +124,32 @@ void BM_GameStorageSave(benchmark::State& state) {
     GameStorage storage{store};
     Populate(storage);
     storage.Save();
+    store.Flush();
+    int k = 0;
+    for (auto _ : state) {
+        TheChanges().Apply(storage, k);
+        storage.Save();
+        store.Flush();
+        k = (k + 1) % kCycle;
+    }
+}
+
+// The frame's part of the same save: serialising and handing the texts over. The commits run on the
+// writer thread meanwhile (outside this thread's CPU time), merging saves that come faster than they do.
+void BM_GameStorageSaveLeftToTheWriter(benchmark::State& state) {
+    TempDir dir{"bench-save-queued"};
+    engine::SqlitePreferenceStore store{dir.path() / "prefs.db"};
+    GameStorage storage{store};
+    Populate(storage);
+    storage.Save();
+    store.Flush();
     int k = 0;
     for (auto _ : state) {
         TheChanges().Apply(storage, k);
         storage.Save();
         k = (k + 1) % kCycle;
     }
+    store.Flush();
 }
 
 // The same texts through SQLite alone: one transaction of seven upserts, on a table of the same
@@ -209,9 +231,11 @@ void BM_StoreWritesOfTheSameTexts(benchmark::State& state) {
     TempDir dir{"bench-save-store"};
     engine::SqlitePreferenceStore store{dir.path() / "prefs.db"};
     store.SetStrings(texts.back());
+    store.Flush();
     int k = 0;
     for (auto _ : state) {
         store.SetStrings(texts[static_cast<std::size_t>(k)]);
+        store.Flush();
         k = (k + 1) % kCycle;
     }
 }
@@ -236,7 +260,8 @@ void BM_SerializeSevenRecords(benchmark::State& state) {
     }
 }
 
-// Keeps the median CPU time of each benchmark.
+// Keeps the median real time of each benchmark: a commit runs on the store's writer thread, outside
+// the CPU time of the thread that waits for it.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_None) {}
@@ -244,7 +269,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
     double TimeOf(const std::string& name) const {
         const auto it = medians.find(name);
@@ -257,14 +282,16 @@ public:
 
 int main(int argc, char** argv) {
     for (auto [name, run] : {std::pair{"GameStorageSave", &BM_GameStorageSave},
+                             std::pair{"GameStorageSaveLeftToTheWriter", &BM_GameStorageSaveLeftToTheWriter},
                              std::pair{"RawSqliteUpsertsOfTheSameTexts", &BM_RawSqliteUpsertsOfTheSameTexts},
                              std::pair{"StoreWritesOfTheSameTexts", &BM_StoreWritesOfTheSameTexts},
                              std::pair{"SerializeSevenRecords", &BM_SerializeSevenRecords}})
         benchmark::RegisterBenchmark(name, run)
             ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime()
             ->Repetitions(12)
             ->ReportAggregatesOnly(true);
-    // The repetitions of the four take turns in a random order, so that a slow stretch of the machine
+    // The repetitions of the five take turns in a random order, so that a slow stretch of the machine
     // (its disk above all) does not fall on one side of the ratio only.
     std::vector<char*> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
@@ -276,8 +303,11 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf(
-        "\nSave() of seven changed records / raw SQLite upserts of the same texts: %.2f (median CPU time)\n",
+        "\nSave() of seven changed records / raw SQLite upserts of the same texts: %.2f (median real time)\n",
         reporter.TimeOf("GameStorageSave") / reporter.TimeOf("RawSqliteUpsertsOfTheSameTexts"));
+    std::printf("The frame's part of it (the commit left to the writer thread) / raw SQLite upserts: %.2f\n",
+                reporter.TimeOf("GameStorageSaveLeftToTheWriter") /
+                    reporter.TimeOf("RawSqliteUpsertsOfTheSameTexts"));
     benchmark::Shutdown();
     return 0;
 }

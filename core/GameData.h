@@ -26,7 +26,8 @@ public:
     // set it at all).
     bool isDefault = false;
 
-    // Raised by the record's save operations; the save store writes the change at the end of the frame.
+    // Raised by the record's save operations; the save store writes the change at the end of a frame, at the
+    // game manager's save pace.
     engine::Event<> OnGameDataChanged;
 
     virtual std::string dataKey() const = 0;

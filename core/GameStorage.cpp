@@ -96,6 +96,26 @@ void GameStorage::OnGameDataChanged(std::size_t record) {
     unsaved_ = true;
 }
 
+void GameStorage::SetWithRecords(const std::string& key, std::variant<std::string, int> value) {
+    for (Extra& extra : extras_)
+        if (extra.key == key) {
+            if (extra.value == value)
+                return;
+            extra.value = std::move(value);
+            extra.unwritten = true;
+            unsaved_ = true;
+            return;
+        }
+    const bool stored =
+        store_.HasKey(key) &&
+        (std::holds_alternative<int>(value)
+             ? !store_.HoldsString(key) && store_.GetInt(key) == std::get<int>(value)
+             : store_.HoldsString(key) && store_.GetString(key) == std::get<std::string>(value));
+    extras_.push_back({key, std::move(value), !stored});
+    if (!stored)
+        unsaved_ = true;
+}
+
 void GameStorage::Write(bool everything, bool onlyIfDifferent) {
     if (batch_.empty()) {
         // Nothing written yet: every record is serialised, and compared, when asked, with what the store
@@ -118,40 +138,80 @@ void GameStorage::Write(bool everything, bool onlyIfDifferent) {
         }
         changed_[i] = false;
     }
-    extras_.clear();
-    if (extraWrites_)
-        extraWrites_(extras_);
-    if (onlyIfDifferent && !differs && !unsaved_ && extras_ == lastExtras_)
+    if (onlyIfDifferent && !differs && !unsaved_)
         return;
     // The texts are made; until they are stored, the next save must write again even without a change.
     unsaved_ = true;
     lastSaveFailed_ = true;
-    if (pendingBackups_.empty() && extras_.empty()) {
+    bool extrasToWrite = false;
+    for (const Extra& extra : extras_)
+        extrasToWrite = extrasToWrite || extra.unwritten;
+    if (!extrasToWrite && pendingBackups_.empty()) {
         store_.SetStrings(batch_);
-    } else {
+    } else if (!extrasToWrite) {
         std::vector<std::pair<std::string, std::string>> pairs = pendingBackups_;
         pairs.insert(pairs.end(), batch_.begin(), batch_.end());
-        pairs.insert(pairs.end(), extras_.begin(), extras_.end());
         store_.SetStrings(pairs);
+    } else {
+        // Backups first, then the records, then the other keys: one atomic batch.
+        mixed_.clear();
+        for (const auto& [key, text] : pendingBackups_)
+            mixed_.push_back({key, text});
+        for (const auto& [key, text] : batch_)
+            mixed_.push_back({key, text});
+        for (const Extra& extra : extras_)
+            if (extra.unwritten)
+                mixed_.push_back({extra.key, extra.value});
+        store_.SetBatch(mixed_);
+        for (Extra& extra : extras_)
+            extra.unwritten = false;
     }
     lastSaveFailed_ = false;
     unsaved_ = false;
     pendingBackups_.clear();
-    lastExtras_.swap(extras_);
 }
 
 void GameStorage::WriteLogged(bool everything, bool onlyIfDifferent) {
     // The change is in memory and the next save writes everything again, so a failed write must not stop
-    // the game. A full disk fails every save until space comes back: said once when it starts and once
-    // when it ends.
+    // the game.
     try {
         Write(everything, onlyIfDifferent);
-        if (failureLogged_)
-            engine::Log("GAME STORAGE: saving works again");
-        failureLogged_ = false;
     } catch (const engine::StoreError& e) {
-        if (!failureLogged_)
-            engine::LogError(std::string("GAME STORAGE: could not save: ") + e.what());
-        failureLogged_ = true;
+        refused_ = true;
+        Report(e.what());
+        return;
     }
+    refused_ = false;
+    Report(store_.WriteFailure());
+}
+
+void GameStorage::WaitUntilStored() {
+    try {
+        store_.Flush();
+    } catch (const engine::StoreError& e) {
+        Report(e.what());
+        return;
+    }
+    // A batch the store refused outright is not in it to wait for: that failure stands.
+    if (!refused_)
+        Report(store_.WriteFailure());
+}
+
+void GameStorage::Report(const std::string& failure) {
+    if (!failure.empty()) {
+        // A store that writes behind the game's back keeps what failed and tries it again with the next
+        // write; until then the game writes at its pace as if unsaved, which makes that next write come.
+        unsaved_ = true;
+        lastSaveFailed_ = true;
+        // A full disk fails every save until space comes back: said once when it starts and once when
+        // it ends.
+        if (!failureLogged_)
+            engine::LogError("GAME STORAGE: could not save: " + failure);
+        failureLogged_ = true;
+        return;
+    }
+    lastSaveFailed_ = false;
+    if (failureLogged_)
+        engine::Log("GAME STORAGE: saving works again");
+    failureLogged_ = false;
 }

@@ -7,20 +7,19 @@
 #include "core/TutorialData.h"
 #include "core/WorkshopsData.h"
 
+#include "engine/PreferenceStore.h"
+
 #include <array>
-#include <functional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
-
-namespace engine {
-class PreferenceStore;
-}
 
 // The seven saved records. Made once at start-up: each record is filled from the preference store (or
 // keeps its defaults). A record's change only marks it changed; SaveChanges, which the game manager runs at
-// the end of every frame and when the application pauses or the manager goes, writes all seven in one
-// atomic batch, so what changed in one frame lands together and a crash never mixes two frames. Only the
+// the end of a frame (at its save pace) and when the application pauses or the manager goes, writes all
+// seven in one atomic batch, with every other key set through SetWithRecords since the last write, so
+// what changed up to the end of one frame lands together and a crash never mixes two frames. Only the
 // changed records are serialised again; the others keep the text of their last change.
 //
 // A stored text that cannot be read whole (not JSON, a member the format always had missing or of the
@@ -58,17 +57,20 @@ public:
     // as SaveChanges does.
     void SaveEverything();
 
-    // Preferences of other owners that belong with the records (the moment of the save, a credit not
-    // collected yet): asked for at every write and stored in the same atomic batch after the records,
-    // so that they always describe the records beside them. A write that may be skipped (a pause with
-    // nothing new) is made when these differ from the last ones written.
-    using ExtraWrites = std::function<void(std::vector<std::pair<std::string, std::string>>& out)>;
-    void SetExtraWrites(ExtraWrites extraWrites) { extraWrites_ = std::move(extraWrites); }
+    // Waits until the store holds every write on its storage (a pause, the end of the game). Fails as
+    // SaveChanges does.
+    void WaitUntilStored();
+
+    // Sets `key` to `value` with the next write, in the same atomic batch as the records: for values
+    // that must agree with them after a crash (the play time). Marks a change unless the key already
+    // holds, or is about to be written with, that value.
+    void SetWithRecords(const std::string& key, std::variant<std::string, int> value);
 
     // Whether something changed that the store does not hold yet.
     bool hasUnsavedChanges() const { return unsaved_; }
 
-    // Whether the latest save failed (the runner exits with an error when it did).
+    // Whether the latest save failed, as far as the store has told (the runner exits with an error when
+    // it did after the final pause, which waits for the storage).
     bool lastSaveFailed() const { return lastSaveFailed_; }
 
     // The seven records in load and write order.
@@ -91,6 +93,8 @@ private:
     // `onlyIfDifferent`, only when something is unsaved or a text differs.
     void Write(bool everything, bool onlyIfDifferent);
     void WriteLogged(bool everything, bool onlyIfDifferent);
+    // Notes how the latest write or wait went (`failure` "" when it worked), logging a change once.
+    void Report(const std::string& failure);
 
     // The one list of the records above, in load and write order; everything that goes through all seven
     // goes through this list.
@@ -100,6 +104,8 @@ private:
     bool lastSaveFailed_ = false;
     // A run of failed saves after a change has been reported (it is reported once, and its end once).
     bool failureLogged_ = false;
+    // The store threw on the latest batch instead of taking it.
+    bool refused_ = false;
     std::vector<std::pair<std::string, std::string>> pendingBackups_;
     // Key and last text of each record, in write order: an unchanged record is written with this text,
     // and a changed one reuses its buffer.
@@ -108,7 +114,13 @@ private:
     std::array<bool, 7> changed_{};
     bool unsaved_ = false;
     std::string scratch_;
-    ExtraWrites extraWrites_;
-    std::vector<std::pair<std::string, std::string>> extras_;
-    std::vector<std::pair<std::string, std::string>> lastExtras_;
+    // Keys set through SetWithRecords: each with its latest value and whether the store has it yet.
+    struct Extra {
+        std::string key;
+        std::variant<std::string, int> value;
+        bool unwritten = true;
+    };
+    std::vector<Extra> extras_;
+    // The batch when backups or other keys go with the records.
+    std::vector<engine::PreferenceWrite> mixed_;
 };

@@ -1,6 +1,7 @@
 #include "core/GameTime.h"
 
 #include "core/AnalyticsReporter.h"
+#include "core/GameManager.h"
 #include "core/OfflineCredit.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
@@ -58,6 +59,11 @@ void GameTime::SessionEnd() {
 }
 
 void GameTime::SaveTotalTime() {
+    // With the records, in their batch: the play time never gets ahead of the progress it counts.
+    if (GameManager* manager = GameManager::instance.get(); manager && manager->gameStorage) {
+        manager->gameStorage->SetWithRecords(TotalPlayTimeMinutesKey, totalTimeMinutes_);
+        return;
+    }
     // A store that cannot write keeps the minute in memory; the next save writes the total again.
     try {
         engine::Platform::preferences().SetInt(TotalPlayTimeMinutesKey, totalTimeMinutes_);

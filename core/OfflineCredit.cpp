@@ -1,6 +1,7 @@
 #include "core/OfflineCredit.h"
 
 #include "core/GameManager.h"
+#include "core/GameStorage.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/PreferenceStore.h"
@@ -24,7 +25,8 @@ std::optional<std::string> StoredText(const engine::PreferenceStore& store, cons
 }
 } // namespace
 
-OfflineCredit::OfflineCredit(engine::PreferenceStore& store) : pending_(0) {
+OfflineCredit::OfflineCredit(engine::PreferenceStore& store, GameStorage& storage)
+    : storage_(storage), pending_(0) {
     if (const auto text = StoredText(store, SavedAtKey)) {
         std::int64_t moment = 0;
         const char* end = text->data() + text->size();
@@ -41,7 +43,6 @@ OfflineCredit::OfflineCredit(engine::PreferenceStore& store) : pending_(0) {
             if (amount < 0)
                 throw std::invalid_argument("negative");
             pending_ = amount;
-            writesPending_ = true;
         } catch (const std::exception&) {
             engine::LogError(std::string("OFFLINE CREDIT: the text under ") + PendingKey + " ('" + *text +
                              "') is not an amount of crypto; it is not credited");
@@ -70,25 +71,28 @@ double OfflineCredit::TakeSecondsAway() {
 
 void OfflineCredit::AddPending(const BigNumber& amount) {
     pending_ += amount;
-    writesPending_ = true;
+    WritePending();
 }
 
 BigNumber OfflineCredit::TakePending() {
     BigNumber taken = pending_;
     pending_ = BigNumber(0);
+    WritePending();
     return taken;
+}
+
+void OfflineCredit::WritePending() {
+    storage_.SetWithRecords(PendingKey, pending_.ToString(BigNumber::FORMAT_FULL));
+}
+
+void OfflineCredit::StampMoment() {
+    if (!engine::Platform::hasWallClock())
+        return;
+    savedAt_ = engine::Platform::WallClockMilliseconds();
+    storage_.SetWithRecords(SavedAtKey, std::to_string(*savedAt_));
 }
 
 bool OfflineCredit::IsRunning() {
     const GameManager* manager = GameManager::instance.get();
     return manager && manager->offlineCredit && manager->offlineCredit->running();
-}
-
-void OfflineCredit::AppendWrites(std::vector<std::pair<std::string, std::string>>& out) {
-    if (engine::Platform::hasWallClock()) {
-        savedAt_ = engine::Platform::WallClockMilliseconds();
-        out.emplace_back(SavedAtKey, std::to_string(*savedAt_));
-    }
-    if (writesPending_)
-        out.emplace_back(PendingKey, pending_.ToString(BigNumber::FORMAT_FULL));
 }

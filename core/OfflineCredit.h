@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
+
+class GameStorage;
 
 namespace engine {
 class PreferenceStore;
@@ -13,7 +13,7 @@ class PreferenceStore;
 
 // What the save keeps for the time the player is away: the wall-clock moment of the last write of the
 // records and the crypto earned while away that the player has not collected yet. Both are preferences
-// of their own, written in the records' atomic batch (GameStorage::SetExtraWrites), so the record texts
+// of their own, written in the records' atomic batch (GameStorage::SetWithRecords), so the record texts
 // stay as they are and a credit is stored together with the plant that earned it.
 //
 // A stored value that is not one (garbage, a negative amount) is reported on one line naming its key
@@ -23,13 +23,16 @@ public:
     static constexpr const char* SavedAtKey = "SAVED_AT_MS";
     static constexpr const char* PendingKey = "OFFLINE_CREDIT";
 
-    explicit OfflineCredit(engine::PreferenceStore& store);
+    // Reads both keys from `store`; writes them through `storage`.
+    OfflineCredit(engine::PreferenceStore& store, GameStorage& storage);
     OfflineCredit(const OfflineCredit&) = delete;
     OfflineCredit& operator=(const OfflineCredit&) = delete;
 
-    // The wall-clock moment of the last write: the stored one at launch, then each write's. None
-    // before a write with a clock.
+    // The wall-clock moment of the last stamp: the stored one at launch, then each write's. None before
+    // a write with a clock.
     std::optional<std::int64_t> savedAt() const { return savedAt_; }
+    // Puts the clock now in the next write of the records (the game manager stamps each of its writes).
+    void StampMoment();
     // The player left now (the application pauses): the time away is counted from this moment.
     void MarkAway();
     // Seconds from the moment the player left (the stored moment at launch, else the last MarkAway)
@@ -52,15 +55,14 @@ public:
     // Whether the live game manager's credit is being run (false without one).
     static bool IsRunning();
 
-    // The pairs for the next write: the clock now and the pending credit (once there is one).
-    void AppendWrites(std::vector<std::pair<std::string, std::string>>& out);
-
 private:
+    // Writes the pending credit with the next write of the records.
+    void WritePending();
+
+    GameStorage& storage_;
     std::optional<std::int64_t> savedAt_;
     std::optional<std::int64_t> awaySince_;
     Kelvane::Tools::BigNumber pending_;
-    // Whether the store holds a credit of ours, so that a collected one is written back as 0.
-    bool writesPending_ = false;
     bool held_ = false;
     bool running_ = false;
 };

@@ -98,7 +98,7 @@ std::string SaveTransfer::Import(const std::string& text, engine::PreferenceStor
     stopWorld();
     std::string refusal;
     try {
-        store.SetBatch(writes);
+        store.SetBatchNow(writes);
     } catch (const engine::StoreError& e) {
         refusal = std::string("the save could not be stored: ") + e.what();
     }

@@ -27,9 +27,10 @@ public:
     // Throws SaveTransferError when the text is not such a save or a record cannot be read.
     static std::vector<engine::PreferenceWrite> Read(const std::string& text);
     // Checks `text` and, only when it is a good save: stops the running game (`stopWorld`, which may
-    // still save what it holds), writes the save in one atomic batch, and starts a new game on the
-    // store (`startWorld`). Returns "" then, else why the text was refused, having changed nothing.
-    // A store that fails the write (engine::StoreError) also leaves it as it was; the message says so.
+    // still save what it holds), writes the save in one atomic batch that is on disk before it goes
+    // on, and starts a new game on the store (`startWorld`). Returns "" then, else why the text was refused,
+    // having changed nothing. A store that fails the write (engine::StoreError) also leaves it as it was; the
+    // message says so.
     static std::string Import(const std::string& text, engine::PreferenceStore& store,
                               const std::function<void()>& stopWorld,
                               const std::function<void()>& startWorld);

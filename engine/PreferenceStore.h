@@ -45,6 +45,19 @@ public:
     // The same promise for a batch of strings and ints (a whole save put back at once). A back end
     // that cannot keep it throws StoreError and writes nothing.
     virtual void SetBatch(std::span<const PreferenceWrite> writes);
+
+    // A back end may store writes after they return (the SQLite file, on a thread of its own); reads
+    // always see what was last set. These three let a caller wait for the storage itself.
+    //
+    // Waits until every write so far is stored. Throws StoreError when the latest attempt failed; the
+    // writes are kept and tried again with the next write or Flush.
+    virtual void Flush() {}
+    // Why the latest attempt to store writes failed, or "" when it worked (or none was made yet).
+    // Never waits.
+    virtual std::string WriteFailure() const { return {}; }
+    // SetBatch, stored before it returns (after every earlier write); a failure throws StoreError and
+    // changes nothing, not even what reads see.
+    virtual void SetBatchNow(std::span<const PreferenceWrite> writes) { SetBatch(writes); }
 };
 
 } // namespace engine

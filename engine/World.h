@@ -72,8 +72,8 @@ public:
     void QueueInput(std::function<void()> action);
     // Called once per frame after routines, before destruction (trigger detection lives here).
     void AddLateSystem(std::function<void()> system);
-    // Called once per frame at its very end, after end-of-frame destruction (the one save of
-    // what changed in the frame lives here). A system added while they run first runs next
+    // Called once per frame at its very end, after end-of-frame destruction (the save of what
+    // changed lives here). A system added while they run first runs next
     // frame. Pausing or stopping the application does not call them: a system that must also
     // act then (the saver) adds a pause system too.
     void AddEndOfFrameSystem(std::function<void()> system);

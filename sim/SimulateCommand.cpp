@@ -165,6 +165,8 @@ int RunSimulateCommand(const std::vector<std::string>& args, const std::filesyst
         s.seed = o.seed;
         s.copies = o.copies;
         s.play.merge = o.merge;
+        if (o.saveInterval)
+            s.saveInterval = static_cast<float>(*o.saveInterval);
         ProgressBar bar(std::cerr, terminal, scene.filename().string());
         if (!o.quiet)
             s.progress = [&](double f) { bar.Update(f); };

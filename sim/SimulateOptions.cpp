@@ -125,6 +125,8 @@ SimulateOptions SimulateOptions::Parse(const std::vector<std::string>& args,
             o.merge = true; // the default; kept so that older command lines still run
         else if (a == "--no-merge")
             o.merge = false;
+        else if (a == "--save-interval")
+            o.saveInterval = Number(a, value(), 0, 1e9);
         else if (a == "--quiet")
             o.quiet = true;
         else if (!a.empty() && a[0] == '-')
@@ -159,6 +161,12 @@ std::vector<std::string> SimulateOptions::ArgumentsForSeed(std::uint32_t runSeed
     }
     if (!merge)
         args.push_back("--no-merge");
+    if (saveInterval) {
+        char interval[32];
+        std::snprintf(interval, sizeof interval, "%.17g", *saveInterval);
+        args.push_back("--save-interval");
+        args.push_back(interval);
+    }
     args.push_back("--quiet");
     args.push_back(scene.string());
     return args;

@@ -26,6 +26,9 @@ struct SimulateOptions {
     int copies = 1;                 // the scene's plant laid out this many times
     bool merge = true;              // the autoplayer drags robots together
     bool quiet = false;             // no progress bar and no timing lines
+    // The game manager's save interval instead of the scene's (--save-interval, left out of the usage:
+    // it is for measuring what saving costs; a huge one saves only at the start and the end).
+    std::optional<double> saveInterval;
     bool help = false;
 
     // Parses the arguments after "simulate"; throws std::invalid_argument with a message.

@@ -94,6 +94,8 @@ Simulation::Outcome Simulation::Run(const Settings& settings) {
             engine::SceneLoader::LoadFile(world, assets, settings.scene);
         else
             LoadCopies(world, assets, settings.scene, settings.copies);
+        if (GameManager* manager = GameManager::instance.get(); manager && settings.saveInterval)
+            manager->saveInterval = *settings.saveInterval;
         Autoplayer::Settings play = settings.play;
         // The player keeps to the first plant: the copies' builds and upgrades lie off its map.
         if (settings.copies > 1)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 // One simulated run: the scene loaded over the save file, the autoplayer at the controls, frames
 // stepped as fast as the machine goes, and a balance report of what happened. The game saves
@@ -19,6 +20,8 @@ public:
         std::uint32_t seed = 1;
         // The scene's plant laid out this many times (SceneCopies); 1 plays the scene as it is.
         int copies = 1;
+        // The game manager's save interval instead of the scene's.
+        std::optional<float> saveInterval;
         Autoplayer::Settings play;
         // Told the fraction of game time done, about every game second.
         std::function<void(double)> progress;

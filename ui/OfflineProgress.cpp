@@ -181,8 +181,8 @@ void OfflineProgress::RunAway() {
         }
     }
     // The plant's new state, the moment and the credit land together.
-    if (GameManager* manager = GameManager::instance.get(); manager && manager->gameStorage)
-        manager->gameStorage->SaveEverything();
+    if (GameManager* manager = GameManager::instance.get())
+        manager->SaveNow();
 }
 
 void OfflineProgress::ShowWaiting() {
@@ -211,8 +211,8 @@ void OfflineProgress::Collect() {
     bank.AddCrypto(amount);
     AnalyticsReporter::LogOfflineCredit(seconds, amount.ToString(BigNumber::FORMAT_FULL));
     // The bank's new amount and the emptied credit land in one batch.
-    if (GameManager* manager = GameManager::instance.get(); manager && manager->gameStorage)
-        manager->gameStorage->SaveEverything();
+    if (GameManager* manager = GameManager::instance.get())
+        manager->SaveNow();
 }
 
 bool OfflineProgress::HoldsTutorial() {

@@ -1,15 +1,21 @@
 #include "engine/native/SqlitePreferenceStore.h"
 
+#include "engine/Log.h"
 #include "engine/StoreError.h"
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <climits>
 #include <system_error>
 
 namespace engine {
 
 namespace {
+
+// The shortest time from the end of one commit to the start of the next (see WriterLoop). In play a
+// save comes once a second and goes at once; only a game run faster than real time waits for it.
+constexpr std::chrono::milliseconds kCommitGap{50};
 
 // What a row holds, in the `kind` column.
 constexpr int kText = 0;
@@ -76,9 +82,197 @@ void SqlitePreferenceStore::Finalizer::operator()(sqlite3_stmt* statement) const
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
     OpenAndCheck();
+    lastCommit_ = std::chrono::steady_clock::now() - kCommitGap;
+    writer_ = std::thread([this] { WriterLoop(); });
 }
 
-SqlitePreferenceStore::~SqlitePreferenceStore() = default;
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    writer_.join();
+    if (!pending_.empty())
+        LogError(Message(file_, std::to_string(pending_.writes().size()) + " keys could not be written",
+                         failure_));
+}
+
+// --- the queue ------------------------------------------------------------------------------
+
+SqlitePreferenceStore::QueuedWrite& SqlitePreferenceStore::Queue::Slot(const std::string& key) {
+    // A linear search: a batch holds a handful of keys, and a map would allocate for each.
+    for (std::size_t i = 0; i < size_; ++i)
+        if (writes_[i].key == key)
+            return writes_[i];
+    if (size_ == writes_.size())
+        writes_.emplace_back();
+    QueuedWrite& slot = writes_[size_++];
+    slot.key.assign(key);
+    return slot;
+}
+
+const SqlitePreferenceStore::QueuedWrite* SqlitePreferenceStore::Queue::Find(const std::string& key) const {
+    for (std::size_t i = 0; i < size_; ++i)
+        if (writes_[i].key == key)
+            return &writes_[i];
+    return nullptr;
+}
+
+void SqlitePreferenceStore::Queue::TakeOlder(const Queue& older) {
+    for (const QueuedWrite& write : older.writes())
+        if (!Find(write.key)) {
+            QueuedWrite& slot = Slot(write.key);
+            slot.kind = write.kind;
+            slot.text.assign(write.text);
+            slot.integer = write.integer;
+        }
+}
+
+template <class Fill> void SqlitePreferenceStore::Enqueue(Fill&& fill) {
+    {
+        std::lock_guard lock(mutex_);
+        fill(pending_);
+        kicked_ = true;
+        // A writer that is committing, or waiting out the gap after a commit, finds these in time: only
+        // an idle one needs the wake-up (a system call).
+        if (!idle_)
+            return;
+    }
+    wake_.notify_one();
+}
+
+void SqlitePreferenceStore::WriterLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        // After a failed attempt the writes wait for the next Set or Flush: a full disk is not hammered.
+        // Commits come at most once per kCommitGap: writes that come faster (a game played faster than
+        // real time) merge meanwhile. A flush, a batch stored now and the end do not wait for the gap.
+        for (;;) {
+            const bool work = kicked_ && !pending_.empty();
+            if (stopping_ || urgent_)
+                break;
+            if (work && std::chrono::steady_clock::now() >= lastCommit_ + kCommitGap)
+                break;
+            if (work) {
+                wake_.wait_until(lock, lastCommit_ + kCommitGap);
+            } else {
+                idle_ = true;
+                wake_.wait(lock);
+                idle_ = false;
+            }
+        }
+        if (pending_.empty()) {
+            if (stopping_)
+                return;
+            urgent_ = false;
+            done_.notify_all();
+            continue;
+        }
+        std::swap(pending_, inFlight_);
+        pending_.Clear();
+        kicked_ = false;
+        urgent_ = false;
+        busy_ = true;
+        const auto hook = beforeCommit_;
+        lock.unlock();
+        std::string error;
+        try {
+            if (hook)
+                hook(inFlight_.writes());
+            std::lock_guard db(dbMutex_);
+            Commit(inFlight_.writes());
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        lock.lock();
+        busy_ = false;
+        lastCommit_ = std::chrono::steady_clock::now();
+        if (!error.empty())
+            pending_.TakeOlder(inFlight_); // what was set meanwhile is newer and stays
+        failure_ = std::move(error);
+        failed_.store(!failure_.empty(), std::memory_order_relaxed);
+        inFlight_.Clear();
+        done_.notify_all();
+        if (stopping_ && !failure_.empty())
+            return;
+    }
+}
+
+void SqlitePreferenceStore::Commit(std::span<const QueuedWrite> writes) {
+    InTransaction([&] {
+        for (const QueuedWrite& write : writes) {
+            switch (write.kind) {
+            case QueuedWrite::Kind::Text:
+                WriteText(write.key, write.text);
+                break;
+            case QueuedWrite::Kind::Integer:
+                WriteInt(write.key, write.integer);
+                break;
+            case QueuedWrite::Kind::Deleted:
+                Erase(write.key);
+                break;
+            }
+        }
+    });
+}
+
+void SqlitePreferenceStore::Flush() {
+    std::unique_lock lock(mutex_);
+    if (!busy_ && pending_.empty())
+        return;
+    kicked_ = true;
+    urgent_ = true;
+    wake_.notify_one();
+    // Done when everything is stored, or when an attempt made after the last kick failed.
+    done_.wait(lock, [this] { return !busy_ && (pending_.empty() || !kicked_); });
+    if (!pending_.empty())
+        throw StoreError(failure_);
+}
+
+std::string SqlitePreferenceStore::WriteFailure() const {
+    // Asked after every save: the common answer takes no lock.
+    if (!failed_.load(std::memory_order_relaxed))
+        return {};
+    std::lock_guard lock(mutex_);
+    return failure_;
+}
+
+void SqlitePreferenceStore::SetBatchNow(std::span<const PreferenceWrite> writes) {
+    std::unique_lock lock(mutex_);
+    if (!pending_.empty() && kicked_) {
+        urgent_ = true;
+        wake_.notify_one();
+    }
+    done_.wait(lock, [this] { return !busy_ && (pending_.empty() || !kicked_); });
+    // The writer is idle; only writes whose commit failed may wait, and they go first, in one commit.
+    Queue batch;
+    batch.TakeOlder(pending_);
+    for (const PreferenceWrite& write : writes) {
+        QueuedWrite& slot = batch.Slot(write.key);
+        if (const auto* text = std::get_if<std::string>(&write.value)) {
+            slot.kind = QueuedWrite::Kind::Text;
+            slot.text = *text;
+        } else {
+            slot.kind = QueuedWrite::Kind::Integer;
+            slot.integer = std::get<int>(write.value);
+        }
+    }
+    if (beforeCommit_)
+        beforeCommit_(batch.writes());
+    {
+        std::lock_guard db(dbMutex_);
+        Commit(batch.writes());
+    }
+    pending_.Clear();
+    failure_.clear();
+    failed_.store(false, std::memory_order_relaxed);
+}
+
+void SqlitePreferenceStore::SetBeforeCommit(std::function<void(std::span<const QueuedWrite>)> hook) {
+    std::lock_guard lock(mutex_);
+    beforeCommit_ = std::move(hook);
+}
 
 void SqlitePreferenceStore::OpenAndCheck() {
     namespace fs = std::filesystem;
@@ -239,6 +433,24 @@ void SqlitePreferenceStore::Fail(const std::string& action) const {
 }
 
 SqlitePreferenceStore::Row SqlitePreferenceStore::Read(const std::string& key) const {
+    {
+        // What was set last wins over the file: the newest queued value, then the one being committed.
+        std::lock_guard lock(mutex_);
+        const QueuedWrite* queued = pending_.Find(key);
+        if (!queued)
+            queued = inFlight_.Find(key);
+        if (queued) {
+            Row row;
+            row.found = queued->kind != QueuedWrite::Kind::Deleted;
+            row.kind = queued->kind == QueuedWrite::Kind::Text      ? kText
+                       : queued->kind == QueuedWrite::Kind::Integer ? kInteger
+                                                                    : -1;
+            row.text = queued->text;
+            row.integer = queued->integer;
+            return row;
+        }
+    }
+    std::lock_guard db(dbMutex_);
     sqlite3_stmt* statement = select_.get();
     ResetOnExit reset(statement);
     if (BindText(statement, 1, key) != SQLITE_OK)
@@ -302,10 +514,6 @@ void SqlitePreferenceStore::WriteText(const std::string& key, const std::string&
     Run(statement, "cannot write key", &key);
 }
 
-void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
-    WriteText(key, value);
-}
-
 void SqlitePreferenceStore::WriteInt(const std::string& key, int value) {
     sqlite3_stmt* statement = upsertInt_.get();
     ResetOnExit reset(statement);
@@ -314,11 +522,7 @@ void SqlitePreferenceStore::WriteInt(const std::string& key, int value) {
     Run(statement, "cannot write key", &key);
 }
 
-void SqlitePreferenceStore::SetInt(const std::string& key, int value) {
-    WriteInt(key, value);
-}
-
-void SqlitePreferenceStore::DeleteKey(const std::string& key) {
+void SqlitePreferenceStore::Erase(const std::string& key) {
     sqlite3_stmt* statement = delete_.get();
     ResetOnExit reset(statement);
     if (BindText(statement, 1, key) != SQLITE_OK)
@@ -345,24 +549,51 @@ template <class WriteAll> void SqlitePreferenceStore::InTransaction(WriteAll&& w
     }
 }
 
+void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
+    Enqueue([&](Queue& queue) {
+        QueuedWrite& slot = queue.Slot(key);
+        slot.kind = QueuedWrite::Kind::Text;
+        slot.text.assign(value);
+    });
+}
+
+void SqlitePreferenceStore::SetInt(const std::string& key, int value) {
+    Enqueue([&](Queue& queue) {
+        QueuedWrite& slot = queue.Slot(key);
+        slot.kind = QueuedWrite::Kind::Integer;
+        slot.integer = value;
+    });
+}
+
+void SqlitePreferenceStore::DeleteKey(const std::string& key) {
+    Enqueue([&](Queue& queue) { queue.Slot(key).kind = QueuedWrite::Kind::Deleted; });
+}
+
 void SqlitePreferenceStore::SetStrings(std::span<const std::pair<std::string, std::string>> pairs) {
     if (pairs.empty())
         return;
-    InTransaction([&] {
-        for (const auto& [key, value] : pairs)
-            WriteText(key, value);
+    Enqueue([&](Queue& queue) {
+        for (const auto& [key, value] : pairs) {
+            QueuedWrite& slot = queue.Slot(key);
+            slot.kind = QueuedWrite::Kind::Text;
+            slot.text.assign(value);
+        }
     });
 }
 
 void SqlitePreferenceStore::SetBatch(std::span<const PreferenceWrite> writes) {
     if (writes.empty())
         return;
-    InTransaction([&] {
+    Enqueue([&](Queue& queue) {
         for (const PreferenceWrite& write : writes) {
-            if (const auto* text = std::get_if<std::string>(&write.value))
-                WriteText(write.key, *text);
-            else
-                WriteInt(write.key, std::get<int>(write.value));
+            QueuedWrite& slot = queue.Slot(write.key);
+            if (const auto* text = std::get_if<std::string>(&write.value)) {
+                slot.kind = QueuedWrite::Kind::Text;
+                slot.text.assign(*text);
+            } else {
+                slot.kind = QueuedWrite::Kind::Integer;
+                slot.integer = std::get<int>(write.value);
+            }
         }
     });
 }

@@ -10,13 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <span>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,24 +109,56 @@ std::set<int> Counters(const GameStorage& storage) {
     return found;
 }
 
-// In the child: plays frames, each changing every record to a new counter, until killed.
+constexpr float kFrame = 0.02f;
+// The game writes at most once a second: every this many frames.
+constexpr int kFramesPerWrite = 50;
+
+// A game on the SQLite file, its records populated; the counter of its first frame is one above the
+// saved one.
+struct Game {
+    explicit Game(engine::SqlitePreferenceStore& store) {
+        engine::Platform::SetPreferences(&store);
+        world = std::make_unique<engine::World>();
+        storage = world->CreateObject("GameManager").AddComponent<GameManager>().gameStorage.get();
+        Populate(*storage);
+        first = &world->CreateObject("First").AddComponent<Changer>();
+        second = &world->CreateObject("Second").AddComponent<Changer>();
+        first->sign = -1;
+        counter = storage->tutorialData.firstPartStep;
+    }
+    // One frame that changes every record to the next counter.
+    void Frame() {
+        first->counter = second->counter = ++counter;
+        world->Step(kFrame);
+    }
+    std::unique_ptr<engine::World> world;
+    GameStorage* storage = nullptr;
+    Changer* first = nullptr;
+    Changer* second = nullptr;
+    int counter = 0;
+};
+
+// The counter a commit writes, read from its rubbish record.
+int CounterOf(std::span<const engine::SqlitePreferenceStore::QueuedWrite> writes) {
+    for (const auto& w : writes)
+        if (w.key == "RUBBISH_DATA") {
+            const std::size_t at = w.text.find("\"rubbishCleared\":");
+            return at == std::string::npos ? -1 : std::atoi(w.text.c_str() + at + 17);
+        }
+    return -1;
+}
+
+// In the child: plays until killed. The writer thread tells the parent about each commit before it
+// starts and waits for the go-ahead, while the game plays on and its later writes merge in the queue.
 [[noreturn]] void PlayForever(const fs::path& file, int report, int goAhead) {
     try {
         engine::SqlitePreferenceStore sqlite(file);
-        int current = 0; // the counter of the frame being played, sent with each of its writes
-        ReportingStore<int> store(sqlite, report, goAhead, [&] { return current; });
-        engine::Platform::SetPreferences(&store);
-        engine::World world;
-        GameStorage& storage = *world.CreateObject("GameManager").AddComponent<GameManager>().gameStorage;
-        Populate(storage);
-        Changer& first = world.CreateObject("First").AddComponent<Changer>();
-        Changer& second = world.CreateObject("Second").AddComponent<Changer>();
-        first.sign = -1;
-        for (int counter = storage.tutorialData.firstPartStep + 1;; ++counter) {
-            first.counter = second.counter = counter;
-            current = counter;
-            world.Step(0.02f);
-        }
+        sqlite.SetBeforeCommit([&](std::span<const engine::SqlitePreferenceStore::QueuedWrite> writes) {
+            TellAndWait(report, goAhead, CounterOf(writes));
+        });
+        Game game(sqlite);
+        for (;;)
+            game.Frame();
     } catch (...) {
         _exit(2);
     }
@@ -135,17 +170,19 @@ TEST(GameStorageCrashTest, AKilledGameLeavesAllRecordsFromTheEndOfOneFrame) {
     int lastSaved = 0;
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        // Kill it while it writes, once it has completed a number of frames.
-        const int wanted = 40 + 17 * round;
-        int reports = 0;
-        int writing = 0; // the save being written when the kill was sent
+        // Kill it while it commits, once it has made a number of commits.
+        const int wanted = 3 + 4 * round;
+        int commits = 0;
+        int committing = 0;     // the counter of the commit under way when the kill was sent
+        int before = lastSaved; // the counter of the commit before it
         const KillOutcome outcome =
             KillDuringWrite<int>([&](int report, int goAhead) { PlayForever(file, report, goAhead); },
                                  [&](int counter) {
-                                     writing = counter;
-                                     return ++reports == wanted;
+                                     before = committing ? committing : lastSaved;
+                                     committing = counter;
+                                     return ++commits == wanted;
                                  });
-        ASSERT_TRUE(outcome.killedInWrite) << "after " << reports << " writes, status " << outcome.status;
+        ASSERT_TRUE(outcome.killedInWrite) << "after " << commits << " commits, status " << outcome.status;
 
         engine::CapturingLogSink log;
         engine::SqlitePreferenceStore store(file);
@@ -154,15 +191,63 @@ TEST(GameStorageCrashTest, AKilledGameLeavesAllRecordsFromTheEndOfOneFrame) {
         const std::set<int> counters = Counters(restored);
         ASSERT_EQ(counters.size(), 1u)
             << "records from different frames, from " << *counters.begin() << " to " << *counters.rbegin();
-        // Either the save in flight went in whole or not at all.
+        // The commit under way went in whole or not at all; either way the records are those of the end
+        // of a frame that wrote: the round's first, or one a whole number of intervals after it.
         const int saved = *counters.begin();
-        EXPECT_TRUE(saved == writing || saved == writing - 1) << saved << " while writing " << writing;
+        EXPECT_TRUE(saved == committing || saved == before) << saved << " while committing " << committing;
+        EXPECT_EQ((saved - (lastSaved + 1)) % kFramesPerWrite, 0) << saved << " after " << lastSaved;
         EXPECT_EQ(restored.bankData.cryptoValue, saved % 1000);
         EXPECT_EQ(restored.workshopsData.statesMap.size(), static_cast<std::size_t>(kWorkshops));
         EXPECT_EQ(restored.robotsData.statesMap->size(), static_cast<std::size_t>(kRobots));
         EXPECT_EQ(restored.cargoZoneData.states.size(), static_cast<std::size_t>(kZones));
         EXPECT_GT(saved, lastSaved);
         lastSaved = saved;
+    }
+}
+
+TEST(GameStorageCrashTest, APauseOrAStopFollowedByAKillLosesNothing) {
+    TempDir dir{"storage-pause-kill"};
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stop" : "pause");
+        const fs::path file = dir.path() / (stop ? "stop.db" : "pause.db");
+        // 73 frames, written in the 1st and the 51st, all held back in the writer thread's queue until
+        // just before the pause or the stop, which writes the last 22; the kill comes before the store
+        // could write anything on its own way out.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                engine::SqlitePreferenceStore sqlite(file);
+                std::mutex mutex;
+                std::condition_variable released;
+                bool held = true;
+                sqlite.SetBeforeCommit([&](std::span<const engine::SqlitePreferenceStore::QueuedWrite>) {
+                    std::unique_lock lock(mutex);
+                    released.wait(lock, [&] { return !held; });
+                });
+                Game game(sqlite);
+                for (int i = 0; i < 73; ++i)
+                    game.Frame();
+                {
+                    std::lock_guard lock(mutex);
+                    held = false;
+                }
+                released.notify_all();
+                if (stop)
+                    game.world.reset();
+                else
+                    game.world->SetApplicationPaused(true);
+                raise(SIGKILL);
+            } catch (...) {
+            }
+            _exit(2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        engine::SqlitePreferenceStore store(file);
+        const GameStorage restored(store);
+        EXPECT_EQ(Counters(restored), std::set<int>{73});
     }
 }
 

@@ -31,7 +31,12 @@ protected:
         engine::Platform::SetPreferences(nullptr);
     }
 
-    GameManager& MakeManager() { return world->CreateObject("GameManager").AddComponent<GameManager>(); }
+    // Written at the end of every frame with a change: these tests pin what a change writes.
+    GameManager& MakeManager() {
+        GameManager& manager = world->CreateObject("GameManager").AddComponent<GameManager>();
+        manager.saveInterval = 0;
+        return manager;
+    }
     // A started game with the bank already made.
     Bank& StartedBank() {
         MakeManager();

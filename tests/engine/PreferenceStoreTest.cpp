@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -295,15 +297,148 @@ TEST_F(SqlitePreferenceStoreTest, CreatesFoldersAndKeepsValuesAcrossReopen) {
     }
 }
 
-TEST_F(SqlitePreferenceStoreTest, EveryWriteIsCommittedAtOnce) {
+TEST_F(SqlitePreferenceStoreTest, AFlushPutsEveryWriteOnDisk) {
     SqlitePreferenceStore writer(file);
     SqlitePreferenceStore reader(file);
     writer.SetInt("n", 1);
-    EXPECT_EQ(reader.GetInt("n"), 1);
     writer.SetStrings(Pairs{{"a", "1"}, {"b", "2"}});
-    EXPECT_EQ(reader.GetString("b"), "2");
     writer.DeleteKey("a");
+    writer.Flush();
+    EXPECT_EQ(reader.GetInt("n"), 1);
+    EXPECT_EQ(reader.GetString("b"), "2");
     EXPECT_FALSE(reader.HasKey("a"));
+}
+
+// Holds the writer thread in its first commit until released, and keeps what every commit wrote.
+class HeldWriter {
+public:
+    explicit HeldWriter(SqlitePreferenceStore& store) : store_(store) {
+        store.SetBeforeCommit([this](std::span<const SqlitePreferenceStore::QueuedWrite> writes) {
+            std::unique_lock lock(mutex_);
+            commits_.emplace_back(writes.begin(), writes.end());
+            if (failing_)
+                throw StoreError("disk full");
+            held_ = commits_.size() == 1 && holdFirst_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return !held_; });
+        });
+    }
+    // The writer must be out of the hook before it goes, even when a test stops half-way.
+    ~HeldWriter() {
+        {
+            std::lock_guard lock(mutex_);
+            holdFirst_ = held_ = false;
+            changed_.notify_all();
+        }
+        try {
+            store_.Flush();
+        } catch (const StoreError&) {
+        }
+        store_.SetBeforeCommit({});
+    }
+    HeldWriter(const HeldWriter&) = delete;
+    HeldWriter& operator=(const HeldWriter&) = delete;
+    void HoldFirst() {
+        std::lock_guard lock(mutex_);
+        holdFirst_ = true;
+    }
+    void WaitUntilHeld() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return held_; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        held_ = false;
+        changed_.notify_all();
+    }
+    void Fail(bool failing) {
+        std::lock_guard lock(mutex_);
+        failing_ = failing;
+    }
+    // Each commit as "key=value" items, in its order; "key=-" for a deleted key.
+    std::vector<std::vector<std::string>> Commits() {
+        std::lock_guard lock(mutex_);
+        std::vector<std::vector<std::string>> all;
+        for (const auto& commit : commits_) {
+            auto& items = all.emplace_back();
+            for (const auto& w : commit)
+                items.push_back(w.key + "=" +
+                                (w.kind == SqlitePreferenceStore::QueuedWrite::Kind::Text ? w.text
+                                 : w.kind == SqlitePreferenceStore::QueuedWrite::Kind::Integer
+                                     ? std::to_string(w.integer)
+                                     : "-"));
+        }
+        return all;
+    }
+
+private:
+    SqlitePreferenceStore& store_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::vector<SqlitePreferenceStore::QueuedWrite>> commits_;
+    bool holdFirst_ = false;
+    bool held_ = false;
+    bool failing_ = false;
+};
+
+TEST_F(SqlitePreferenceStoreTest, WritesWaitingForTheWriterMergeWithTheNewestValueOfEachKey) {
+    SqlitePreferenceStore store(file);
+    SqlitePreferenceStore reader(file);
+    HeldWriter writer(store);
+    writer.HoldFirst();
+    store.SetStrings(Pairs{{"a", "1"}, {"b", "1"}});
+    writer.WaitUntilHeld();
+    // While the first commit waits, later batches pile up; reads see what was set last.
+    store.SetStrings(Pairs{{"a", "2"}, {"b", "2"}});
+    store.SetInt("c", 4);
+    store.SetString("a", "3");
+    store.DeleteKey("b");
+    store.SetStrings(Pairs{{"c", "5"}, {"d", "6"}});
+    store.DeleteKey("d");
+    EXPECT_EQ(store.GetString("a"), "3");
+    EXPECT_FALSE(store.HasKey("b"));
+    EXPECT_EQ(store.GetString("c"), "5");
+    EXPECT_FALSE(store.HasKey("d"));
+    EXPECT_FALSE(reader.HasKey("a")) << "nothing is on disk yet";
+
+    writer.Release();
+    store.Flush();
+    EXPECT_EQ(writer.Commits(),
+              (std::vector<std::vector<std::string>>{{"a=1", "b=1"}, {"a=3", "b=-", "c=5", "d=-"}}));
+    EXPECT_EQ(reader.GetString("a"), "3");
+    EXPECT_FALSE(reader.HasKey("b"));
+    EXPECT_EQ(reader.GetString("c"), "5");
+    EXPECT_FALSE(reader.HasKey("d"));
+}
+
+TEST_F(SqlitePreferenceStoreTest, AFailedCommitKeepsItsWritesForTheNextAndSaysWhy) {
+    SqlitePreferenceStore store(file);
+    SqlitePreferenceStore reader(file);
+    HeldWriter writer(store);
+    writer.Fail(true);
+    store.SetString("a", "1");
+    EXPECT_THROW(store.Flush(), StoreError);
+    EXPECT_THAT(store.WriteFailure(), HasSubstr("disk full"));
+    EXPECT_EQ(store.GetString("a"), "1") << "a read sees what was set";
+    store.SetString("b", "2");
+    try {
+        store.Flush();
+        ADD_FAILURE() << "flushed onto a full disk";
+    } catch (const StoreError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("disk full"));
+    }
+    // A batch stored now is refused whole, and not even reads see it.
+    EXPECT_THROW(store.SetBatchNow(std::vector<engine::PreferenceWrite>{{"x", 9}}), StoreError);
+    EXPECT_FALSE(store.HasKey("x"));
+    EXPECT_FALSE(reader.HasKey("a"));
+
+    writer.Fail(false);
+    store.Flush();
+    EXPECT_EQ(store.WriteFailure(), "");
+    EXPECT_EQ(reader.GetString("a"), "1");
+    EXPECT_EQ(reader.GetString("b"), "2");
+    store.SetBatchNow(std::vector<engine::PreferenceWrite>{{"x", 9}});
+    EXPECT_EQ(reader.GetInt("x"), 9);
 }
 
 // Writes a database with the sqlite3 library directly, for files this store did not make.
@@ -556,6 +691,8 @@ void WriteUntilKilled(const fs::path& file, int first, int crashAt) {
             int generation = first;
             for (; generation < first + 50; ++generation)
                 store.SetStrings(Batch(generation));
+            // The system calls are swapped only while the writer thread is idle.
+            store.Flush();
             sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
             realWrite = vfs->xGetSystemCall(vfs, "write");
             realPwrite64 = vfs->xGetSystemCall(vfs, "pwrite64");
@@ -565,8 +702,11 @@ void WriteUntilKilled(const fs::path& file, int first, int crashAt) {
             if (realPwrite64)
                 vfs->xSetSystemCall(vfs, "pwrite64",
                                     reinterpret_cast<sqlite3_syscall_ptr>(&CountingPwrite64));
-            for (int more = 0; more < 100; ++more)
+            // One batch per commit: waiting for each keeps the writer thread from merging them.
+            for (int more = 0; more < 100; ++more) {
                 store.SetStrings(Batch(generation++));
+                store.Flush();
+            }
             _exit(3); // the crash point was never reached
         } catch (...) {
             _exit(2);

@@ -84,6 +84,7 @@ protected:
         ProductionHooks::Reset();
         world = std::make_unique<engine::World>();
         manager = &world->CreateObject("GameManager").AddComponent<GameManager>();
+        manager->saveInterval = 0; // what each change writes, at the end of its frame
         crate = &world->CreateTemplateObject("Crate");
         crate->AddComponent<Cargo>();
         world->RegisterTemplate("Crate", *crate);

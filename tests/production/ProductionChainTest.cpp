@@ -71,6 +71,8 @@ protected:
         assets = std::make_unique<engine::AssetLibrary>();
         world = std::make_unique<engine::World>();
         engine::SceneLoader::LoadFile(*world, *assets, IDLE_TEST_DATA "/production_chain.json");
+        // The texts of the end of each frame, as the records file holds them.
+        GameManager::instance->saveInterval = 0;
     }
 
     template <class T> T& Get(const std::string& path) const {

@@ -156,7 +156,7 @@ protected:
 
     engine::SceneObject& MakeManager() {
         engine::SceneObject& o = world->CreateObject("GameManager");
-        o.AddComponent<GameManager>();
+        o.AddComponent<GameManager>().saveInterval = 0; // what each change writes, at its frame's end
         return o;
     }
 

@@ -53,7 +53,12 @@ protected:
         engine::Platform::SetAnalytics(nullptr);
     }
 
-    GameManager& MakeManager() { return world->CreateObject("GameManager").AddComponent<GameManager>(); }
+    // Written at the end of every frame with a change: these tests pin what a change writes.
+    GameManager& MakeManager() {
+        GameManager& manager = world->CreateObject("GameManager").AddComponent<GameManager>();
+        manager.saveInterval = 0;
+        return manager;
+    }
 
     // A pile template of the given capacity paying `income`.
     engine::TemplateRef PileTemplate(const std::string& id, int capacity = 10, int income = 5) {

@@ -5,6 +5,7 @@
 #include "../support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -21,12 +22,32 @@ std::string Slurp(const std::filesystem::path& file) {
     return s.str();
 }
 
-// Every file under `folder` by its path inside it.
+// Every row a save file holds, one per line. The file's own pages follow the moments its writer thread
+// committed at, which follow the clock, so two saves of the same values are compared by the values.
+std::string SavedValues(const std::filesystem::path& file) {
+    std::string rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        sqlite3_exec(
+            db, "SELECT key, kind, text, integer FROM preferences ORDER BY key",
+            [](void* out, int columns, char** values, char**) {
+                for (int i = 0; i < columns; ++i)
+                    static_cast<std::string*>(out)->append(values[i] ? values[i] : "NULL").append("|");
+                static_cast<std::string*>(out)->append("\n");
+                return 0;
+            },
+            &rows, nullptr);
+    sqlite3_close(db);
+    return rows.empty() ? "no rows in " + file.string() : rows;
+}
+
+// Every file under `folder` by its path inside it; a save file by the values it holds.
 std::map<std::string, std::string> Files(const std::filesystem::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
         if (e.is_regular_file())
-            files[std::filesystem::relative(e.path(), folder).string()] = Slurp(e.path());
+            files[std::filesystem::relative(e.path(), folder).string()] =
+                e.path().extension() == ".db" ? SavedValues(e.path()) : Slurp(e.path());
     return files;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// Kills a game in the middle of a chosen save. The child process plays with its preferences behind a
-// ReportingStore, which tells the parent about each write just before it reaches the file and waits
-// for the parent's go-ahead; a kill sent right after the go-ahead lands while that write is under way,
-// and the child can never run more than one write ahead of the parent.
+// Kills a game in the middle of a chosen save. The child process tells the parent about each write just
+// before it reaches the file and waits for the parent's go-ahead (TellAndWait); a kill sent right after
+// the go-ahead lands while that write is under way. A ReportingStore does so for each batch the game
+// hands its store, once the store has put every earlier one on disk, so that the child can never run
+// more than one write ahead of the parent; a store's writer thread can do it before each commit itself.
 #include "engine/PreferenceStore.h"
 
 #include <csignal>
@@ -13,6 +14,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
+
+// Sends `report` to the parent and waits for its go-ahead; a broken pipe ends the child.
+template <class Report> void TellAndWait(int reportFd, int goAheadFd, const Report& report) {
+    char go = 0;
+    if (write(reportFd, &report, sizeof report) != static_cast<ssize_t>(sizeof report) ||
+        read(goAheadFd, &go, 1) != 1)
+        _exit(3);
+}
 
 template <class Report> class ReportingStore : public engine::PreferenceStore {
 public:
@@ -37,13 +46,17 @@ public:
         Tell();
         inner_.SetStrings(pairs);
     }
+    void SetBatch(std::span<const engine::PreferenceWrite> writes) override {
+        Tell();
+        inner_.SetBatch(writes);
+    }
+    void Flush() override { inner_.Flush(); }
+    std::string WriteFailure() const override { return inner_.WriteFailure(); }
 
 private:
     void Tell() {
-        const Report r = report_();
-        char go = 0;
-        if (write(reportFd_, &r, sizeof r) != static_cast<ssize_t>(sizeof r) || read(goAheadFd_, &go, 1) != 1)
-            _exit(3);
+        inner_.Flush();
+        TellAndWait(reportFd_, goAheadFd_, report_());
     }
     engine::PreferenceStore& inner_;
     int reportFd_;

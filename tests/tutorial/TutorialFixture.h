@@ -72,6 +72,7 @@ protected:
 
     GameManager& MakeManager() {
         GameManager& manager = world->CreateObject("GameManager").AddComponent<GameManager>();
+        manager.saveInterval = 0; // every saved step written at the end of its frame
         TutorialData& data = manager.gameStorage->tutorialData;
         data.OnGameDataChanged.Subscribe(
             [this, &data] { saves.emplace_back(data.firstPartStep, data.secondPartStep); });

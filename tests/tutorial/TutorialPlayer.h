@@ -64,6 +64,12 @@ public:
             Note(key, text);
         inner.SetStrings(pairs);
     }
+    void SetBatch(std::span<const engine::PreferenceWrite> writes) override {
+        for (const engine::PreferenceWrite& write : writes)
+            if (const auto* text = std::get_if<std::string>(&write.value))
+                Note(write.key, *text);
+        inner.SetBatch(writes);
+    }
     engine::MemoryPreferenceStore inner;
     std::vector<std::string> tutorialTexts;
 
@@ -95,6 +101,8 @@ public:
         world = std::make_unique<engine::World>();
         assets = std::make_unique<engine::AssetLibrary>();
         engine::SceneLoader::LoadFile(*world, *assets, IDLE_ASSETS "/main_scene.json");
+        // Every saved step written at the end of its frame, so that each shows in the recording.
+        GameManager::instance->saveInterval = 0;
         waited_ = 0;
         releasedThisRun_ = 0;
         merges_ = 0;

@@ -160,6 +160,47 @@ test("a tab in the background pauses the game timer, and it plays on from there 
   await context.close();
 });
 
+// Counts the page's writes of its save to local storage.
+async function countStorageWrites(page) {
+  await page.evaluate(() => {
+    window.storageWrites = 0;
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      if (key === "idlegame.preferences") ++window.storageWrites;
+      return setItem.call(this, key, value);
+    };
+  });
+}
+
+test("local storage is written at most once a second of play, and a back-forward restore plays on", async () => {
+  const context = await browser.newContext(PHONE);
+  await seedSave(context); // past the tutorial: the plant runs and changes its records all the time
+  const page = await openGame(context, url);
+  await frames(page, 30);
+  await countStorageWrites(page);
+  const start = await status(page);
+  await frames(page, 240);
+  const played = (await status(page)).unscaledTime - start.unscaledTime;
+  const writes = await page.evaluate(() => window.storageWrites);
+  assert.ok(writes >= 1 && writes <= Math.floor(played) + 1, `${writes} writes in ${played} s of play`);
+
+  // Left for the back-forward cache: paused and written at once; restored from it: playing again.
+  const [before, after] = await page.evaluate(() => {
+    const counted = window.storageWrites;
+    window.dispatchEvent(new PageTransitionEvent("pagehide", { persisted: true }));
+    return [counted, window.storageWrites];
+  });
+  assert.equal(after, before + 1);
+  const left = await status(page);
+  assert.equal(left.paused, true);
+  await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent("pageshow", { persisted: true })));
+  await frames(page, 30);
+  const back = await status(page);
+  assert.equal(back.paused, false);
+  assert.ok(back.frame > left.frame, "no frames after the restore");
+  await context.close();
+});
+
 test("a reload keeps the progress", async () => {
   const { context, page } = await phone();
   await frames(page, 120);
@@ -264,6 +305,7 @@ test("a tap on the prototype site and one on Build start the first workshop and 
   assert.ok(after.cryptoLog10 < before.cryptoLog10, `crypto went from ${before.crypto} to ${after.crypto}`);
   assert.equal(Math.round(10 ** after.cryptoLog10), Math.round(10 ** before.cryptoLog10) - 500);
   assert.equal((await page.evaluate(() => Idle.locate("UICanvas/PopupBuild/Panel/Build"))).active, false);
+  await frames(page, 70); // written at the save pace, within a second
   const stored = JSON.parse(await page.evaluate(() => localStorage.getItem("idlegame.preferences")));
   const workshops = Object.entries(stored.strings).find(([key]) => key.includes("WORKSHOP"));
   assert.ok(workshops && workshops[1].includes("ws_sorting_prototype"), "the build is not saved");
@@ -300,7 +342,7 @@ test("a finger drags one robot onto another of the same level and they merge", a
   }
   await frames(page, 5);
   await touch("touchEnd", []);
-  await frames(page, 30);
+  await frames(page, 70); // the merge written at the save pace, within a second
   await shot(page, "merge-after");
   assert.deepEqual(await robots(), [2]);
   assert.deepEqual(page.errors, []);
