@@ -248,7 +248,7 @@ std::string WebGame::Status() const {
         const UIPopupWelcomeBack* popup = progress->popup.get();
         status["offline"] = {{"awaySeconds", last.awaySeconds},
                              {"creditedSeconds", last.creditedSeconds},
-            {"exactSeconds", last.exactSeconds},
+                             {"exactSeconds", last.exactSeconds},
                              {"amount", last.amount.ToString(Kelvane::Tools::BigNumber::FORMAT_FULL)},
                              {"pending", manager && manager->offlineCredit
                                              ? manager->offlineCredit->pending().ToString(
