@@ -45,8 +45,15 @@ private:
     engine::StderrLogSink stderr_;
 };
 
+std::atomic<bool> pauseRequested{false};
+
 void RequestStop(int) {
     stopRequested = true;
+}
+
+// A terminal's suspend (Ctrl-Z) pauses the game as a phone's background does; it goes on when resumed.
+void RequestPause(int) {
+    pauseRequested = true;
 }
 
 // Draws the current frame as a phone screen would show it and writes it as SVG.
@@ -110,6 +117,12 @@ int main(int argc, char** argv) {
     // Nothing sounds natively; what would have played is logged beside the save.
     engine::AudioLog audio(options.save.parent_path() / "audio.log");
     engine::Platform::SetAudio(&audio);
+    // The device's clock: the save keeps the moment it was written, for the time the player is away.
+    engine::Platform::SetWallClock([] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    });
 
     RegisterGameTypes();
     int exitCode = 0;
@@ -139,25 +152,41 @@ int main(int argc, char** argv) {
 
         std::signal(SIGINT, RequestStop);
         std::signal(SIGTERM, RequestStop);
+        std::signal(SIGTSTP, RequestPause);
         const float frame = 1.0f / static_cast<float>(options.fps);
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         double nextStatus = options.statusEvery;
         try {
+            // The runner's own frames: a run over the time away steps the world further, but plays
+            // no part of the script and takes no part of --seconds.
+            double played = 0;
             while (!stopRequested) {
-                if (options.seconds && world.time().time + 1e-9 >= *options.seconds)
+                if (options.seconds && played + 1e-9 >= *options.seconds)
                     break;
                 // Events are due in the frame whose end reaches their time.
-                script.Feed(world.input().source(), world.time().unscaledTime + frame + 1e-9);
+                script.Feed(world.input().source(), played + frame + 1e-9);
                 world.Step(frame);
-                if (options.statusEvery > 0 && world.time().time + 1e-9 >= nextStatus) {
+                played += frame;
+                if (options.statusEvery > 0 && played + 1e-9 >= nextStatus) {
                     std::cout << "t=" << world.time().time
                               << "s crypto=" << Bank::instance().cryptoValue().ToString() << "\n";
                     nextStatus += options.statusEvery;
                 }
+                if (pauseRequested) {
+                    pauseRequested = false;
+                    world.SetApplicationPaused(true);
+                    std::raise(SIGSTOP);
+                    // Resumed: the next frame runs through the time away, and the slots start from now.
+                    world.SetApplicationPaused(false);
+                    start = std::chrono::steady_clock::now() -
+                            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(played));
+                }
                 if (!options.seconds) {
                     // Real time: hold each frame to its slot.
-                    const auto due = start + std::chrono::duration<double>(world.time().unscaledTime);
-                    std::this_thread::sleep_until(due);
+                    std::this_thread::sleep_until(
+                        start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(played)));
                 }
             }
             if (!options.snapshot.empty() && !WriteSnapshot(world, options.snapshot))
@@ -180,5 +209,6 @@ int main(int argc, char** argv) {
     engine::Platform::SetPreferences(nullptr);
     engine::Platform::SetAnalytics(nullptr);
     engine::Platform::SetAudio(nullptr);
+    engine::Platform::SetWallClock({});
     return exitCode;
 }

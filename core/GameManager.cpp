@@ -15,6 +15,7 @@ void GameManager::Awake() {
         throw std::logic_error("You cannot create two or more game managers");
     // Loaded before the manager becomes visible, so that nobody finds a manager without its records.
     gameStorage = std::make_unique<GameStorage>(engine::Platform::preferences());
+    offlineCredit = std::make_unique<OfflineCredit>(engine::Platform::preferences(), *gameStorage);
     instance = this;
     // The world keeps its systems for its whole life; these fall silent once the manager is gone.
     const engine::Ref<GameManager> self(this);
@@ -26,6 +27,7 @@ void GameManager::Awake() {
     // before the application goes.
     world().AddPauseSystem([self](bool paused) {
         if (GameManager* manager = self.get(); manager && paused && manager->gameStorage) {
+            manager->offlineCredit->StampMoment();
             manager->gameStorage->SaveEverything();
             manager->gameStorage->WaitUntilStored();
             manager->sinceWrite_ = 0;
@@ -51,8 +53,19 @@ void GameManager::EndOfFrame() {
 }
 
 void GameManager::SaveChanges() {
-    if (gameStorage)
-        gameStorage->SaveChanges();
+    // A run over the time away writes once, at its end.
+    if (!gameStorage || offlineCredit->held())
+        return;
+    if (gameStorage->hasUnsavedChanges())
+        offlineCredit->StampMoment();
+    gameStorage->SaveChanges();
+}
+
+void GameManager::SaveNow() {
+    if (!gameStorage)
+        return;
+    offlineCredit->StampMoment();
+    gameStorage->SaveEverything();
 }
 
 void GameManager::Start() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/GameStorage.h"
+#include "core/OfflineCredit.h"
 #include "core/RecordHandle.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -21,6 +22,8 @@ public:
     static inline engine::Event<> OnGameStartedEvent;
 
     std::unique_ptr<GameStorage> gameStorage;
+    // The moment of the save and the credit for time away, written with the records (made with them).
+    std::unique_ptr<OfflineCredit> offlineCredit;
 
     // Seconds of play from one write to the next: the changes of a frame are written at its end when at
     // least this long has passed since the last write (the first change of a run at once), so a crash
@@ -40,6 +43,9 @@ public:
 
     // Throws "You cannot create two or more game managers" while another manager is alive.
     void Awake() override;
+    // Writes everything now, with the moment of the write (the end of a run over the time away, a
+    // credit collected).
+    void SaveNow();
     void Start() override;
     void OnDestroy() override;
 

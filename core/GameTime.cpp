@@ -2,6 +2,7 @@
 
 #include "core/AnalyticsReporter.h"
 #include "core/GameManager.h"
+#include "core/OfflineCredit.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/PreferenceStore.h"
@@ -22,7 +23,8 @@ void GameTime::Awake() {
 }
 
 void GameTime::Update() {
-    if (isPaused_)
+    // A run over the time away is not play.
+    if (isPaused_ || OfflineCredit::IsRunning())
         return;
     // Real seconds: slowing or stopping the game's clock must not stop the play-time count.
     timer_ += time().unscaledDeltaTime;

@@ -2,6 +2,7 @@
 
 #include "core/GameStorage.h"
 #include "core/GameTime.h"
+#include "core/OfflineCredit.h"
 #include "engine/MemoryPreferenceStore.h"
 #include "engine/StoreError.h"
 
@@ -91,6 +92,8 @@ std::string SaveTransfer::Import(const std::string& text, engine::PreferenceStor
     } catch (const SaveTransferError& e) {
         return e.what();
     }
+    // A credit for time away that the player has not collected belongs to the plant being replaced.
+    writes.push_back({OfflineCredit::PendingKey, std::string("0")});
     // The running game writes on its way out; after the import it would overwrite the save.
     stopWorld();
     std::string refusal;

@@ -59,6 +59,10 @@ void Bank::Save() {
 }
 
 void Bank::AddCrypto(BigNumber value) {
+    if (incomeSink_) {
+        *incomeSink_ += value;
+        return;
+    }
     if (!CanChangeCrypto("added"))
         return;
     cryptoValue_ += value;

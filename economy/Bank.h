@@ -36,6 +36,10 @@ public:
     bool SpendSilicon(int value);
     bool IsEnoughSilicon(int value) const;
 
+    // While a sink is set, crypto added goes into it instead of the wallet (income earned while the
+    // player was away, which waits to be collected); nothing is raised or saved. nullptr: to the wallet.
+    void SetIncomeSink(Kelvane::Tools::BigNumber* sink) { incomeSink_ = sink; }
+
     // True once the bank has taken its record and the manager that owns it is still alive.
     bool hasStorage() const { return bool(record_); }
 
@@ -54,4 +58,5 @@ private:
 
     Kelvane::Tools::BigNumber cryptoValue_;
     int siliconValue_ = 0;
+    Kelvane::Tools::BigNumber* incomeSink_ = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "engine/Log.h"
 #include "engine/MemoryPreferenceStore.h"
 
+#include <utility>
+
 namespace engine {
 
 namespace {
@@ -24,9 +26,25 @@ Platform::UrlOpener& ActiveOpener() {
     static Platform::UrlOpener opener = nullptr;
     return opener;
 }
+Platform::WallClock& ActiveWallClock() {
+    static Platform::WallClock clock;
+    return clock;
+}
 } // namespace
 
 int Platform::targetFrameRate = -1;
+
+void Platform::SetWallClock(WallClock clock) {
+    ActiveWallClock() = std::move(clock);
+}
+
+bool Platform::hasWallClock() {
+    return bool(ActiveWallClock());
+}
+
+std::int64_t Platform::WallClockMilliseconds() {
+    return ActiveWallClock() ? ActiveWallClock()() : 0;
+}
 
 PreferenceStore& Platform::preferences() {
     static MemoryPreferenceStore fallback;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -18,6 +20,14 @@ public:
     static void SetPreferences(PreferenceStore* store);
     static void SetAnalytics(AnalyticsClient* client);
     static void SetAudio(AudioOutput* output);
+
+    // The wall clock, in milliseconds since the epoch. The runners install the device's clock and tests
+    // a clock of their own; until one is installed there is none (hasWallClock() is false and the
+    // clock reads 0), so nothing that depends on the date happens by accident.
+    using WallClock = std::function<std::int64_t()>;
+    static void SetWallClock(WallClock clock); // empty: no clock
+    static bool hasWallClock();
+    static std::int64_t WallClockMilliseconds();
 
     // Frame rate the runner aims for; game settings may change it.
     static int targetFrameRate;

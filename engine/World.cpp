@@ -279,6 +279,18 @@ void World::Step(float seconds) {
     const std::size_t endSystems = endOfFrameSystems_.size();
     for (std::size_t i = 0; i < endSystems; ++i)
         RunGameCode(nullptr, [this, i] { endOfFrameSystems_[i](); });
+
+    if (!afterFrame_.empty()) {
+        // Taken first: an action that steps the world must not find itself queued again.
+        std::vector<std::function<void()>> actions;
+        actions.swap(afterFrame_);
+        for (auto& action : actions)
+            RunGameCode(nullptr, [&action] { action(); });
+    }
+}
+
+void World::RunAfterFrame(std::function<void()> action) {
+    afterFrame_.push_back(std::move(action));
 }
 
 void World::RunStarts() {

@@ -77,6 +77,11 @@ public:
     // frame. Pausing or stopping the application does not call them: a system that must also
     // act then (the saver) adds a pause system too.
     void AddEndOfFrameSystem(std::function<void()> system);
+    // Runs once, at the end of the current frame after the end-of-frame systems (or at the end of the
+    // next one when called between frames), outside every frame phase: it may step the world itself
+    // (a run ahead over time that passed without frames). Actions queued by one run after the next
+    // frame.
+    void RunAfterFrame(std::function<void()> action);
     // Called by SetApplicationPaused after every component's OnApplicationPause, so that what
     // those hooks changed is seen (the saver writes it at once).
     void AddPauseSystem(std::function<void(bool paused)> system);
@@ -195,6 +200,7 @@ private:
     std::vector<std::function<void()>> lateSystems_;
     std::vector<std::function<void()>> endOfFrameSystems_;
     std::vector<std::function<void(bool)>> pauseSystems_;
+    std::vector<std::function<void()>> afterFrame_;
     std::vector<std::function<void()>> inputSystems_;
     std::unordered_map<std::string, SceneObject*> templates_;
     std::vector<std::string> layerNames_;

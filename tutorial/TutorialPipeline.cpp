@@ -9,6 +9,7 @@
 #include "tutorial/TutorialFirstPartSteps.h"
 #include "tutorial/TutorialSecondPartSteps.h"
 #include "tutorial/TutorialStepInfo.h"
+#include "ui/OfflineProgress.h"
 
 #include <string>
 
@@ -150,6 +151,9 @@ void TutorialPipeline::StartStepRoutine() {
 
 engine::Routine TutorialPipeline::StepRoutine(TutorialStep* step) {
     co_await engine::WaitSeconds{step->info ? step->info->showDelay : 0.0f};
+    // The welcome back comes first; the run over the time away takes no step.
+    while (OfflineProgress::HoldsTutorial())
+        co_await engine::NextFrame{};
     stepStarted_ = true;
     step->Start();
 }

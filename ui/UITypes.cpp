@@ -8,6 +8,7 @@
 #include "ui/Feedback.h"
 #include "ui/IncomePopAnimation.h"
 #include "ui/IncomeWidget.h"
+#include "ui/OfflineProgress.h"
 #include "ui/SFX.h"
 #include "ui/TimedEffect.h"
 #include "ui/UI.h"
@@ -19,6 +20,7 @@
 #include "ui/UIPopupSettings.h"
 #include "ui/UIPopupShop.h"
 #include "ui/UIPopupUpgrades.h"
+#include "ui/UIPopupWelcomeBack.h"
 #include "ui/UIScreenGameplay.h"
 #include "ui/UIWidgetBuildPrice.h"
 #include "ui/UIWidgetBuildProgress.h"
@@ -50,6 +52,8 @@ void RegisterUITypes() {
     registry.RegisterComponent<UIPopupSettings>("UIPopupSettings");
     registry.RegisterComponent<UIButtonSaveTransfer>("UIButtonSaveTransfer");
     registry.RegisterComponent<UIPopupShop>("UIPopupShop");
+    registry.RegisterComponent<UIPopupWelcomeBack>("UIPopupWelcomeBack");
+    registry.RegisterComponent<OfflineProgress>("OfflineProgress");
     registry.RegisterComponent<UIWidgetButtonManagers>("UIWidgetButtonManagers");
     registry.RegisterComponent<UIWidgetButtonSettings>("UIWidgetButtonSettings");
     registry.RegisterComponent<UIWidgetButtonShop>("UIWidgetButtonShop");

@@ -31,6 +31,17 @@ EM_JS(int, idle_storage_write, (const char* key, const char* value), {
     }
 });
 
+// The page's clock; a test moves it by setting window.idleClockOffsetMs (before the page loads, with
+// an init script, for a launch; at any time for a return to the tab).
+EM_JS(double, idle_wall_clock, (), {
+    return Date.now() + (Number(window.idleClockOffsetMs) || 0);
+});
+
+EM_JS(int, idle_scene_copies, (), {
+    var copies = Number(new URLSearchParams(window.location.search).get("copies"));
+    return copies >= 1 && copies <= 20 ? Math.floor(copies) : 1;
+});
+
 EM_JS(void, idle_open_tab, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
 });
@@ -60,6 +71,14 @@ EM_JS(void, idle_audio_stop, (double id), {
 // clang-format on
 
 namespace page {
+
+std::int64_t WallClockMilliseconds() {
+    return static_cast<std::int64_t>(idle_wall_clock());
+}
+
+int SceneCopies() {
+    return idle_scene_copies();
+}
 
 std::optional<std::string> ReadStorage(const std::string& key) {
     char* text = idle_storage_read(key.c_str());

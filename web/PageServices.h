@@ -3,6 +3,7 @@
 #include "engine/AudioOutput.h"
 #include "engine/Log.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,10 @@ namespace page {
 std::optional<std::string> ReadStorage(const std::string& key);
 // Replaces the item in one write; false when the storage refused it (full, or forbidden).
 bool WriteStorage(const std::string& key, const std::string& value);
+// The page's wall clock, in milliseconds since the epoch.
+std::int64_t WallClockMilliseconds();
+// The page address's "copies" (1 to 20; 1 when absent): how many times the plant is laid out.
+int SceneCopies();
 // Opens the page's dialog with the save as text, to copy or download, and a place to paste one.
 void OpenSaveDialog();
 // Opens the address in a new tab, with no way back to this page from it.

@@ -1,5 +1,6 @@
 #include "web/WebGame.h"
 
+#include "core/GameManager.h"
 #include "core/GameTime.h"
 #include "core/SaveTransfer.h"
 #include "economy/Bank.h"
@@ -13,21 +14,28 @@
 #include "engine/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "sim/SceneCopies.h"
+#include "ui/OfflineProgress.h"
+#include "ui/UIPopupWelcomeBack.h"
 
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace {
 // A frame after a long stall (a debugger, a busy phone) counts as this much, so that the game
 // does not leap ahead.
 constexpr double kLongestFrameSeconds = 0.25;
 constexpr double kFirstFrameSeconds = 1.0 / 60.0;
+// A longer gap between two frames is time away, not a slow frame.
+constexpr double kLongestGapSeconds = 1.0;
 } // namespace
 
-WebGame::WebGame(std::filesystem::path scene, engine::PreferenceStore& store)
-    : scene_(std::move(scene)), store_(store) {}
+WebGame::WebGame(std::filesystem::path scene, engine::PreferenceStore& store, int copies)
+    : scene_(std::move(scene)), store_(store), copies_(copies) {}
 
 WebGame::~WebGame() {
     Stop();
@@ -41,7 +49,21 @@ bool WebGame::Start() {
     assets_ = std::make_unique<engine::AssetLibrary>();
     lastFrame_ = -1.0;
     try {
-        engine::SceneLoader::LoadFile(*world_, *assets_, scene_);
+        if (copies_ > 1) {
+            std::ifstream in(scene_, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            engine::SceneLoader::LoadText(
+                *world_, *assets_, SceneCopies::Make(nlohmann::json::parse(text.str()), copies_).dump(),
+                scene_.string(), scene_.parent_path());
+        } else {
+            engine::SceneLoader::LoadFile(*world_, *assets_, scene_);
+        }
+    } catch (const nlohmann::json::exception& e) {
+        engine::LogError(std::string("the game cannot start: ") + e.what());
+        world_.reset();
+        assets_.reset();
+        return false;
     } catch (const engine::LoadError& e) {
         engine::LogError(std::string("the game cannot start: ") + e.what());
         world_.reset();
@@ -96,10 +118,16 @@ void WebGame::SetHidden(bool hidden) {
 void WebGame::Frame(double now) {
     if (!world_ || hidden_)
         return;
-    const double seconds = lastFrame_ < 0
-                               ? kFirstFrameSeconds
-                               : std::clamp((now - lastFrame_) / 1000.0, 0.0, kLongestFrameSeconds);
+    const double gap = lastFrame_ < 0 ? 0.0 : (now - lastFrame_) / 1000.0;
+    double seconds = lastFrame_ < 0 ? kFirstFrameSeconds : std::clamp(gap, 0.0, kLongestFrameSeconds);
     lastFrame_ = now;
+    // A tab kept in the back by another one gets a frame a second or fewer: that time counts as time
+    // away, run through at the end of this frame, instead of crawling on at a quarter of a second.
+    if (gap > kLongestGapSeconds)
+        if (OfflineProgress* progress = OfflineProgress::instance.get()) {
+            progress->CreditGap(gap - kFirstFrameSeconds);
+            seconds = kFirstFrameSeconds;
+        }
 
     const double start = emscripten_get_now();
     // Touches are read against the view the player saw.
@@ -214,6 +242,21 @@ std::string WebGame::Status() const {
     }
     status["crypto"] = Bank::instance().cryptoValue().ToString();
     status["cryptoLog10"] = Kelvane::Tools::BigNumber::GetLog10(Bank::instance().cryptoValue());
+    if (const OfflineProgress* progress = OfflineProgress::instance.get()) {
+        const OfflineProgress::Outcome& last = progress->lastOutcome();
+        const GameManager* manager = GameManager::instance.get();
+        const UIPopupWelcomeBack* popup = progress->popup.get();
+        status["offline"] = {{"awaySeconds", last.awaySeconds},
+                             {"creditedSeconds", last.creditedSeconds},
+                             {"exactSeconds", last.exactSeconds},
+                             {"amount", last.amount.ToString(Kelvane::Tools::BigNumber::FORMAT_FULL)},
+                             {"pending", manager && manager->offlineCredit
+                                             ? manager->offlineCredit->pending().ToString(
+                                                   Kelvane::Tools::BigNumber::FORMAT_FULL)
+                                             : "0"},
+                             {"popup", popup && popup->isShown()}};
+    }
+    status["cryptoFull"] = Bank::instance().cryptoValue().ToString(Kelvane::Tools::BigNumber::FORMAT_FULL);
     status["fingersBegan"] = fingersBegan_;
     status["mouseBegan"] = mouseBegan_;
     status["screen"] = {screen_.x, screen_.y};

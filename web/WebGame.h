@@ -20,7 +20,9 @@ class PreferenceStore;
 // of the page, drawn into a flat buffer that the page's canvas renderer reads.
 class WebGame {
 public:
-    WebGame(std::filesystem::path scene, engine::PreferenceStore& store);
+    // With copies above 1, the scene's plant is laid out that many times (sim/SceneCopies), for figures
+    // of the game on more content.
+    WebGame(std::filesystem::path scene, engine::PreferenceStore& store, int copies = 1);
     ~WebGame();
 
     // Loads the scene into a new world; false (with the reason logged) when it cannot be loaded.
@@ -59,6 +61,7 @@ private:
 
     std::filesystem::path scene_;
     engine::PreferenceStore& store_;
+    int copies_ = 1;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::AssetLibrary> assets_;
     engine::DrawListBuilder builder_;

@@ -109,11 +109,12 @@ int main() {
     engine::Platform::SetAudio(&audio);
     engine::Platform::SetUrlOpener(page::OpenTab);
     engine::Platform::SetSaveTransferOpener(page::OpenSaveDialog);
+    engine::Platform::SetWallClock(page::WallClockMilliseconds);
 
     store = OpenStore();
     engine::Platform::SetPreferences(store.get());
     RegisterGameTypes();
-    game = std::make_unique<WebGame>("/assets/main_scene.json", *store);
+    game = std::make_unique<WebGame>("/assets/main_scene.json", *store, page::SceneCopies());
     game->Start();
     // The page drives the frames from here on; the program stays loaded after main returns.
     return 0;

@@ -1,6 +1,7 @@
 # The browser build's program and page: idlegame.js/.wasm/.data beside index.html in the build folder.
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/*.cpp)
-add_executable(idlegame_web ${WEB_SOURCES})
+# The plant laid out several times (?copies=N) for the figures; the rest of the simulator is native.
+add_executable(idlegame_web ${WEB_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/sim/SceneCopies.cpp)
 set_target_properties(idlegame_web PROPERTIES OUTPUT_NAME idlegame SUFFIX ".js")
 target_compile_options(idlegame_web PRIVATE ${IDLE_WARNINGS})
 target_link_libraries(idlegame_web PRIVATE game)

@@ -348,3 +348,70 @@ test("a finger drags one robot onto another of the same level and they merge", a
   assert.deepEqual(page.errors, []);
   await context.close();
 });
+
+// ---- The plant works while the player is away. The page's clock moves by window.idleClockOffsetMs.
+const COLLECT = "UICanvas/PopupWelcomeBack/Panel/Collect";
+const crypto = async (page) => BigInt((await status(page)).cryptoFull);
+
+// Collects the waiting credit with a tap, then reloads: the amount is in the bank once.
+async function collectAndReload(page, away) {
+  const back = await status(page);
+  assert.equal(back.offline.popup, true, "the welcome-back popup is open");
+  assert.ok(Math.abs(back.offline.creditedSeconds - away) < 5, `credited ${back.offline.creditedSeconds} s`);
+  const amount = BigInt(back.offline.pending);
+  assert.ok(amount > 0n, "the plant earned something");
+  const before = await crypto(page);
+  await tapOn(page, COLLECT);
+  const collected = await status(page);
+  assert.equal(collected.offline.popup, false);
+  assert.equal(collected.offline.pending, "0");
+  const afterCollect = BigInt(collected.cryptoFull);
+  // Three frames of play beside the credit, which is far larger.
+  assert.ok(afterCollect - before >= amount && afterCollect - before < amount + amount / 10n,
+    `the bank took ${afterCollect - before} for a credit of ${amount}`);
+  await page.reload();
+  await page.waitForFunction(() => window.Idle && Idle.firstFrameAt > 0);
+  const reloaded = await status(page);
+  assert.equal(reloaded.offline.popup, false);
+  assert.equal(reloaded.offline.pending, "0");
+  const bank = BigInt(reloaded.cryptoFull);
+  assert.ok(bank >= afterCollect && bank < afterCollect + amount / 2n, `after the reload the bank holds ${bank}`);
+  return amount;
+}
+
+test("a tab hidden for an hour comes back to the welcome-back popup, and the credit reaches the bank once", async () => {
+  const context = await browser.newContext(PHONE);
+  await seedSave(context);
+  const page = await openGame(context, url);
+  await frames(page, 30);
+  await setHidden(page, true);
+  await page.evaluate(() => { window.idleClockOffsetMs = 3600 * 1000; });
+  await setHidden(page, false);
+  await frames(page, 3);
+  const back = await status(page);
+  // The hour was run through before the first frame back was drawn, without the hour of frames.
+  assert.ok(back.time < 200, `the world ran ${back.time} s of frames`);
+  await shot(page, "offline-popup-portrait");
+  // The reload comes back with the page's own clock an hour behind the save: nothing more is credited.
+  await collectAndReload(page, 3600);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test("a page closed for three hours and opened again offers two hours of credit, in landscape too", async () => {
+  const context = await browser.newContext(PHONE_LANDSCAPE);
+  await seedSave(context);
+  let page = await openGame(context, url);
+  await frames(page, 30);
+  await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent("pagehide")));
+  await page.close();
+  await context.addInitScript(() => { window.idleClockOffsetMs = 3 * 3600 * 1000; });
+  page = await openGame(context, url);
+  await frames(page, 3);
+  const text = await page.evaluate(() => Idle.locate("UICanvas/PopupWelcomeBack/Panel/Time"));
+  assert.ok(text?.active);
+  await shot(page, "offline-popup-landscape");
+  await collectAndReload(page, 7200);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
