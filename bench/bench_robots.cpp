@@ -136,6 +136,12 @@ struct Session {
     }
 };
 
+// A function of its own so that a profiler can count the timed frames apart from the warm-up
+// (valgrind --tool=callgrind --toggle-collect='*TimedFrame*').
+[[gnu::noinline]] void TimedFrame(engine::World& world) {
+    world.Step(kFrame);
+}
+
 void TimeFrames(benchmark::State& state, engine::World& world, int objects) {
     // Long enough for every robot to have found a pile and cleaned it, so buffers are grown.
     for (int i = 0; i < 3000; ++i)
@@ -143,7 +149,7 @@ void TimeFrames(benchmark::State& state, engine::World& world, int objects) {
     std::uint64_t allocations = 0;
     for (auto _ : state) {
         const std::uint64_t before = bench::AllocationCount();
-        world.Step(kFrame);
+        TimedFrame(world);
         allocations += bench::AllocationCount() - before;
     }
     state.counters["allocs_per_frame"] =

@@ -87,6 +87,8 @@ private:
     bool RefreshVolume() const;
     // Whether the kept volume still holds for the transform (this collider's own).
     bool VolumeCurrent(const Transform& t) const;
+    // Whether the kept volume still holds for the centre and sizes; the pose is not asked.
+    bool ShapeCurrent() const;
     // The topmost object above (or holding) this collider that ignores its own triggers, kept
     // until the chain of ancestors changes.
     const SceneObject* IgnoreRoot() const;
@@ -95,6 +97,9 @@ private:
     Physics* physics_ = nullptr;     // set while registered
     std::uint64_t registration_ = 0; // new for every registration, so stale pairs are told apart
     int slot_ = -1;                  // its place in the physics while registered
+    // The next registered collider of the same transform, and that transform while chained on it.
+    Collider* nextOnTransform_ = nullptr;
+    Transform* chainedOn_ = nullptr;
     mutable Volume volume_;
     mutable bool ignoreRootValid_ = false;
     mutable std::uint64_t ignoreRootVersion_ = 0;
@@ -129,10 +134,13 @@ inline glm::vec3 Collider::extent() const {
                    : static_cast<const BoxCollider*>(this)->size;
 }
 
-inline bool Collider::VolumeCurrent(const Transform& t) const {
+inline bool Collider::ShapeCurrent() const {
     // Written so that a NaN field counts as a change every time.
-    return volume_.valid && volume_.poseVersion == t.poseVersion() && volume_.center == center &&
-           volume_.extent == extent();
+    return volume_.valid && volume_.center == center && volume_.extent == extent();
+}
+
+inline bool Collider::VolumeCurrent(const Transform& t) const {
+    return ShapeCurrent() && volume_.poseVersion == t.poseVersion();
 }
 
 // On the root of an object tree (a robot), keeps the trigger volumes inside that tree from

@@ -6,6 +6,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_map>
 
@@ -61,10 +62,47 @@ Physics& Physics::Of(World& world) {
 
 Physics::Physics(World& world) : world_(world), router_(std::make_unique<PointerRouter>(world, *this)) {}
 
+void Physics::Unchain(Collider& collider) {
+    if (Transform* t = collider.chainedOn_)
+        for (Collider** link = &t->colliders_; *link; link = &(*link)->nextOnTransform_)
+            if (*link == &collider) {
+                *link = collider.nextOnTransform_;
+                break;
+            }
+    collider.chainedOn_ = nullptr;
+    collider.nextOnTransform_ = nullptr;
+}
+
 Physics::~Physics() {
-    for (Collider* c : colliders_)
+    for (Collider* c : colliders_) {
+        Unchain(*c);
         c->physics_ = nullptr;
+    }
     Instances().erase(&world_);
+}
+
+void Physics::PoseChanged(const Transform& transform) {
+    for (const Collider* c = transform.colliders_; c; c = c->nextOnTransform_)
+        if (c->physics_)
+            c->physics_->Queue(c->slot_);
+}
+
+void Physics::ForgetTransform(Transform& transform) {
+    for (Collider* c = transform.colliders_; c;) {
+        Collider* next = c->nextOnTransform_;
+        c->chainedOn_ = nullptr;
+        c->nextOnTransform_ = nullptr;
+        c = next;
+    }
+    transform.colliders_ = nullptr;
+}
+
+void Physics::Queue(int slot) {
+    Entry& e = entries_[static_cast<std::size_t>(slot)];
+    if (e.queued)
+        return;
+    e.queued = true;
+    queued_.push_back(slot);
 }
 
 void Physics::Register(Collider& collider) {
@@ -84,10 +122,18 @@ void Physics::Register(Collider& collider) {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
     }
-    entries_[static_cast<std::size_t>(slot)] = Entry{};
-    entries_[static_cast<std::size_t>(slot)].collider = &collider;
-    entries_[static_cast<std::size_t>(slot)].transform = &collider.transform();
+    Entry& e = entries_[static_cast<std::size_t>(slot)];
+    e = Entry{};
+    e.collider = &collider;
+    e.transform = &collider.transform();
+    e.trigger = collider.isTrigger;
+    triggers_ += e.trigger;
     collider.slot_ = slot;
+    Queue(slot);
+    Transform& t = collider.transform();
+    collider.nextOnTransform_ = t.colliders_;
+    collider.chainedOn_ = &t;
+    t.colliders_ = &collider;
 }
 
 void Physics::Unregister(Collider& collider) {
@@ -95,21 +141,45 @@ void Physics::Unregister(Collider& collider) {
         return;
     collider.physics_ = nullptr;
     std::erase(colliders_, &collider);
+    Unchain(collider);
     Unplace(collider.slot_);
-    entries_[static_cast<std::size_t>(collider.slot_)].collider = nullptr;
+    Entry& e = entries_[static_cast<std::size_t>(collider.slot_)];
+    triggers_ -= e.trigger;
+    e.collider = nullptr;
     freeSlots_.push_back(collider.slot_);
     collider.slot_ = -1;
     // Its overlaps end now, while both sides can still hear it (a destroyed object is freed
-    // right after). Taken out first, so that a handler cannot reach them again.
+    // right after). Taken out first, so that a handler cannot reach them again; while the
+    // callbacks of a detection run, they are marked ended in place and leave the list after.
     std::vector<Contact> ended;
-    std::erase_if(contacts_, [&](const Contact& c) {
-        if (c.a != &collider && c.b != &collider)
-            return false;
-        ended.push_back(c);
-        return true;
-    });
+    const auto involved = [&](const Contact& c) {
+        return !Dead(c) && (c.a == &collider || c.b == &collider);
+    };
+    if (dispatching_) {
+        for (Contact& c : contacts_)
+            if (involved(c)) {
+                ended.push_back(c);
+                c.registrationA = c.registrationB = 0;
+                ++deadContacts_;
+            }
+    } else {
+        std::erase_if(contacts_, [&](const Contact& c) {
+            if (!involved(c))
+                return false;
+            ended.push_back(c);
+            return true;
+        });
+    }
     for (const Contact& c : ended)
         SendBoth(TriggerPhase::Exit, c);
+}
+
+void Physics::EndDispatch() {
+    dispatching_ = false;
+    if (deadContacts_ == 0)
+        return;
+    std::erase_if(contacts_, Dead);
+    deadContacts_ = 0;
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask,
@@ -152,12 +222,24 @@ bool Physics::Current(const Contact& c) const {
 void Physics::Send(TriggerPhase phase, Collider& receiver, Collider& other) {
     SceneObject& object = receiver.sceneObject();
     if (phase == TriggerPhase::Stay) {
-        // The frame's most frequent call: components that never listen to stays are passed over
-        // before anything else is asked of them.
+        // The frame's most frequent call: components known never to listen to stays are passed
+        // over by the object's mask, without reading them.
         for (std::size_t i = 0; i < object.components().size(); ++i) {
+            if (i < SceneObject::kStayMaskBits) {
+                const std::uint64_t rest = object.stayHearers_ >> i;
+                if (rest == 0) {
+                    i = SceneObject::kStayMaskBits - 1;
+                    continue;
+                }
+                i += static_cast<std::size_t>(std::countr_zero(rest));
+                if (i >= object.components().size())
+                    break;
+            }
             Component& c = *object.components()[i];
             if (!c.triggerStayInherited_ && c.enabled_ && !c.destroyed_ && object.activeInHierarchy())
                 RunGameCode(&c, [&] { c.OnTriggerStay(other); });
+            if (c.triggerStayInherited_ && i < SceneObject::kStayMaskBits)
+                object.stayHearers_ &= ~(std::uint64_t{1} << i);
         }
         return;
     }
@@ -322,28 +404,58 @@ int Physics::FindTested(const Contact& c) const {
 
 void Physics::DetectTriggers() {
     // Only what moved, changed its volume or role, or just arrived is tested again: a pair of
-    // colliders that both stand still overlaps exactly as it did. Without any trigger there is
+    // colliders that both stand still overlaps exactly as it did. Poses report their own changes
+    // (through the transform); the fields a script sets directly (the role, the centre, the sizes)
+    // are compared here, which reads each collider and nothing more. Without any trigger there is
     // nothing to find (every overlap ends), and volumes are not even worked out.
-    bool anyTrigger = false;
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        const Entry& e = entries_[k];
+        const Collider* c = e.collider;
+        if (c && !e.queued && (c->isTrigger != e.trigger || !c->ShapeCurrent()))
+            Queue(static_cast<int>(k));
+    }
+    for (const int k : queued_) {
+        Entry& e = entries_[static_cast<std::size_t>(k)];
+        if (e.collider && e.collider->isTrigger != e.trigger) {
+            e.trigger = e.collider->isTrigger;
+            triggers_ = e.trigger ? triggers_ + 1 : triggers_ - 1;
+        }
+    }
+    const bool anyTrigger = triggers_ > 0;
     moved_.clear();
     tested_.clear();
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
-        Entry& e = entries_[k];
-        const Collider* c = e.collider;
-        if (!c)
-            continue;
-        anyTrigger |= c->isTrigger;
-        if (!e.fresh && e.inGrid && c->isTrigger == e.trigger && c->VolumeCurrent(*e.transform))
-            continue;
-        moved_.push_back(static_cast<int>(k));
+    if (anyTrigger) {
+        for (const int k : queued_) {
+            Entry& e = entries_[static_cast<std::size_t>(k)];
+            // A place listed again after it was freed and taken anew is met once.
+            if (!e.collider || !e.queued)
+                continue;
+            e.queued = false;
+            moved_.push_back(k);
+        }
+        queued_.clear();
+    } else {
+        // They wait for a trigger; places freed meanwhile leave the list.
+        std::erase_if(queued_, [this](int k) { return !entries_[static_cast<std::size_t>(k)].collider; });
     }
-    if (!anyTrigger)
-        moved_.clear();
+    if (anyTrigger && moved_.empty()) {
+        // Nothing moved or changed: every pair goes on, in its order.
+        dispatching_ = true;
+        for (std::size_t k = 0; k < contacts_.size(); ++k) {
+            const Contact c = contacts_[k];
+            if (Dead(c) || !Current(c))
+                continue;
+            Send(TriggerPhase::Stay, *c.a, *c.b);
+            if (Current(c))
+                Send(TriggerPhase::Stay, *c.b, *c.a);
+        }
+        EndDispatch();
+        return;
+    }
     for (const int k : moved_) {
         Entry& e = entries_[static_cast<std::size_t>(k)];
         e.collider->RefreshVolume();
         e.fresh = false;
-        e.trigger = e.collider->isTrigger;
         e.moved = true;
         const Bounds& b = e.collider->volume_.bounds;
         const bool sameCells = e.inGrid && !e.oversize && std::abs(b.min.x) < kGridReach &&
@@ -428,6 +540,7 @@ void Physics::DetectTriggers() {
 
     // Handlers may disable, deactivate or destroy either side; a pair whose collider left
     // meanwhile has had its exit already and hears nothing more from this pass.
+    dispatching_ = true;
     for (std::size_t k = 0; k < events_.size(); ++k) {
         const TriggerEvent e = events_[k];
         if (e.phase == TriggerPhase::Exit) {
@@ -440,6 +553,7 @@ void Physics::DetectTriggers() {
         if (Current(e.contact))
             Send(e.phase, *e.contact.b, *e.contact.a);
     }
+    EndDispatch();
 }
 
 } // namespace engine

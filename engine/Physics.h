@@ -41,10 +41,19 @@ public:
 
 private:
     friend class Collider;
+    friend class Transform;
     explicit Physics(World& world);
     void Register(Collider& collider);
     void Unregister(Collider& collider);
     void DetectTriggers();
+    // A transform's pose changed: its colliders are looked at in the next detection.
+    static void PoseChanged(const Transform& transform);
+    // A transform goes before its colliders: they no longer reach it.
+    static void ForgetTransform(Transform& transform);
+    // Takes a collider off its transform's chain.
+    static void Unchain(Collider& collider);
+    // Lists the place for the next detection (once).
+    void Queue(int slot);
 
     // A registered collider, at a place that stays its own while it is registered.
     struct Entry {
@@ -55,8 +64,9 @@ private:
         bool oversize = false;              // too large (or too far) for the grid: checked apart
         bool inGrid = false;                // listed in cells x0..x1, z0..z1 (or among the oversize)
         bool fresh = true;                  // registered since the last detection
-        bool trigger = false;               // isTrigger at the last detection
+        bool trigger = false;               // isTrigger as last seen (counted in triggers_)
         bool moved = false;                 // its volume or role changed in this detection
+        bool queued = false;                // listed in queued_ for the next detection
     };
     // A hash grid over the ground plane (x, z) listing every collider in the cells it covers. It is
     // kept between frames: a collider is moved to other cells only when its cells change, so that a
@@ -95,10 +105,14 @@ private:
         TriggerPhase phase;
         Contact contact;
     };
+    // Ended by a handler while the pass that found it goes on: kept in place until the pass ends.
+    static bool Dead(const Contact& c) { return c.registrationA == 0; }
     bool Current(const Contact& c) const;
     bool Moved(const Collider& c) const;
     void Send(TriggerPhase phase, Collider& receiver, Collider& other);
     void SendBoth(TriggerPhase phase, const Contact& c);
+    // After the callbacks of a detection: the pairs that handlers ended leave the list.
+    void EndDispatch();
     static bool Excluded(const Collider& a, const Collider& b);
     // The pairs tested this frame, by their registrations: open addressing over tested_.
     void IndexTested();
@@ -116,6 +130,10 @@ private:
     std::vector<GridItem> gridItems_;
     int freeItem_ = -1;
     std::vector<int> oversize_;
+    std::vector<int> queued_;       // places to look at in the next detection (may repeat)
+    std::size_t triggers_ = 0;      // registered colliders whose `trigger` is set
+    bool dispatching_ = false;      // trigger callbacks are running
+    std::size_t deadContacts_ = 0;  // contacts ended while dispatching_
     std::vector<int> moved_;        // the places whose collider moved in this detection
     std::vector<Contact> contacts_; // overlapping since the last detection, sorted
     std::vector<Contact> tested_;   // overlapping pairs with a moved side, found this frame

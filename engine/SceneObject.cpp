@@ -16,6 +16,13 @@ std::string SceneObject::path() const {
     return out;
 }
 
+void SceneObject::RefreshStayHearers() {
+    stayHearers_ = ~std::uint64_t{0};
+    for (std::size_t i = 0; i < components_.size() && i < kStayMaskBits; ++i)
+        if (components_[i]->triggerStayInherited_)
+            stayHearers_ &= ~(std::uint64_t{1} << i);
+}
+
 SceneObject* SceneObject::parentObject() const {
     Transform* parent = transform_->parent();
     return parent ? &parent->sceneObject() : nullptr;

@@ -2,6 +2,7 @@
 #include "engine/Component.h"
 #include "engine/Transform.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -106,6 +107,7 @@ private:
     friend class World;
     friend class Transform;
     friend class DestroyQueue;
+    friend class Physics;
     SceneObject(World& world, std::string name, bool isTemplate);
     // Depth-first walk; the visitor returns false to stop. Skips inactive subtrees unless asked.
     void Visit(bool includeInactive, const std::function<bool(const SceneObject&)>& visitor) const;
@@ -123,6 +125,13 @@ private:
     int layer_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    // Bit i clear: component i is known not to listen to trigger stays (its base callback ran), so
+    // a stay passes it over unread. Set for every place not yet known; places from
+    // kStayMaskBits on are always asked.
+    static constexpr std::size_t kStayMaskBits = 64;
+    std::uint64_t stayHearers_ = ~std::uint64_t{0};
+    // After a component left the list: the bits follow the places that moved.
+    void RefreshStayHearers();
 };
 
 template <class T> T* Component::GetComponent() const {
