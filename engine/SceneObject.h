@@ -32,6 +32,11 @@ public:
     void SetLayer(int layer) { layer_ = layer; }
     void SetLayerRecursively(int layer);
 
+    // A number the application may give an object to tell apart sets of objects that share one
+    // world (plants laid out side by side); 0 until given. Neither inherited nor copied.
+    int group() const { return group_; }
+    void SetGroup(int group) { group_ = group; }
+
     // True for the objects of a template, which live outside the scene and never run.
     bool isTemplate() const { return isTemplate_; }
 
@@ -123,6 +128,7 @@ private:
     bool pendingDestroy_ = false;
     bool freed_ = false;
     int layer_ = 0;
+    int group_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     // Bit i clear: component i is known not to listen to trigger stays (its base callback ran), so
