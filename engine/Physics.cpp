@@ -219,28 +219,32 @@ bool Physics::Current(const Contact& c) const {
            c.b->registration_ == c.registrationB;
 }
 
+void Physics::SendStay(SceneObject& object, Collider& other) {
+    // The frame's most frequent call: components known never to listen to stays are passed over by
+    // the object's mask, without reading them.
+    for (std::size_t i = 0; i < object.components().size(); ++i) {
+        if (i < SceneObject::kStayMaskBits) {
+            const std::uint64_t rest = object.stayHearers_ >> i;
+            if (rest == 0) {
+                i = SceneObject::kStayMaskBits - 1;
+                continue;
+            }
+            i += static_cast<std::size_t>(std::countr_zero(rest));
+            if (i >= object.components().size())
+                break;
+        }
+        Component& c = *object.components()[i];
+        if (!c.triggerStayInherited_ && c.enabled_ && !c.destroyed_ && object.activeInHierarchy())
+            RunGameCode(&c, [&] { c.OnTriggerStay(other); });
+        if (c.triggerStayInherited_ && i < SceneObject::kStayMaskBits)
+            object.stayHearers_ &= ~(std::uint64_t{1} << i);
+    }
+}
+
 void Physics::Send(TriggerPhase phase, Collider& receiver, Collider& other) {
     SceneObject& object = receiver.sceneObject();
     if (phase == TriggerPhase::Stay) {
-        // The frame's most frequent call: components known never to listen to stays are passed
-        // over by the object's mask, without reading them.
-        for (std::size_t i = 0; i < object.components().size(); ++i) {
-            if (i < SceneObject::kStayMaskBits) {
-                const std::uint64_t rest = object.stayHearers_ >> i;
-                if (rest == 0) {
-                    i = SceneObject::kStayMaskBits - 1;
-                    continue;
-                }
-                i += static_cast<std::size_t>(std::countr_zero(rest));
-                if (i >= object.components().size())
-                    break;
-            }
-            Component& c = *object.components()[i];
-            if (!c.triggerStayInherited_ && c.enabled_ && !c.destroyed_ && object.activeInHierarchy())
-                RunGameCode(&c, [&] { c.OnTriggerStay(other); });
-            if (c.triggerStayInherited_ && i < SceneObject::kStayMaskBits)
-                object.stayHearers_ &= ~(std::uint64_t{1} << i);
-        }
+        SendStay(object, other);
         return;
     }
     ForEachEnabledComponent(object, [&](Component& component) {
@@ -370,7 +374,7 @@ void Physics::TestAgainst(int slot, int other) {
         return;
     if (b->registration_ < a->registration_)
         std::swap(a, b);
-    tested_.push_back({a, b, a->registration_, b->registration_});
+    tested_.push_back({a, b, a->registration_, b->registration_, &a->sceneObject(), &b->sceneObject()});
 }
 
 namespace {
@@ -441,13 +445,14 @@ void Physics::DetectTriggers() {
     if (anyTrigger && moved_.empty()) {
         // Nothing moved or changed: every pair goes on, in its order.
         dispatching_ = true;
+        // Every listed pair is current here, and a handler ending one marks it in place.
         for (std::size_t k = 0; k < contacts_.size(); ++k) {
-            const Contact c = contacts_[k];
-            if (Dead(c) || !Current(c))
+            if (Dead(contacts_[k]))
                 continue;
-            Send(TriggerPhase::Stay, *c.a, *c.b);
-            if (Current(c))
-                Send(TriggerPhase::Stay, *c.b, *c.a);
+            const Contact c = contacts_[k];
+            SendStay(*c.objectA, *c.b);
+            if (!Dead(contacts_[k]))
+                SendStay(*c.objectB, *c.a);
         }
         EndDispatch();
         return;

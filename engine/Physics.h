@@ -11,6 +11,7 @@ namespace engine {
 
 class World;
 class PointerRouter;
+class SceneObject;
 class Transform;
 
 // One bit per layer index; a world names at most World::kMaxLayers layers, so every index it
@@ -92,6 +93,9 @@ private:
         Collider* b;
         std::uint64_t registrationA;
         std::uint64_t registrationB;
+        // Their objects, which a stay reaches without reading the colliders.
+        SceneObject* objectA;
+        SceneObject* objectB;
         bool operator<(const Contact& o) const {
             return registrationA != o.registrationA ? registrationA < o.registrationA
                                                     : registrationB < o.registrationB;
@@ -110,6 +114,7 @@ private:
     bool Current(const Contact& c) const;
     bool Moved(const Collider& c) const;
     void Send(TriggerPhase phase, Collider& receiver, Collider& other);
+    static void SendStay(SceneObject& receiver, Collider& other);
     void SendBoth(TriggerPhase phase, const Contact& c);
     // After the callbacks of a detection: the pairs that handlers ended leave the list.
     void EndDispatch();

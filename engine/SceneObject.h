@@ -129,13 +129,13 @@ private:
     bool freed_ = false;
     int layer_ = 0;
     int group_ = 0;
-    Transform* transform_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
     // Bit i clear: component i is known not to listen to trigger stays (its base callback ran), so
     // a stay passes it over unread. Set for every place not yet known; places from
-    // kStayMaskBits on are always asked.
+    // kStayMaskBits on are always asked. Beside the flags and the list a stay reads too.
     static constexpr std::size_t kStayMaskBits = 64;
     std::uint64_t stayHearers_ = ~std::uint64_t{0};
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
     // After a component left the list: the bits follow the places that moved.
     void RefreshStayHearers();
 };
