@@ -35,8 +35,7 @@ struct Bounds {
 // staying in and leaving it to the components of both objects.
 class Collider : public Component {
 public:
-    bool isTrigger = false;
-    glm::vec3 center{0.0f}; // in the object's local space
+    // isTrigger and center: the editor-set fields, declared at the end of the class.
 
     static void Reflect(FieldList<Collider>& fields);
 
@@ -87,8 +86,6 @@ private:
     bool RefreshVolume() const;
     // Whether the kept volume still holds for the transform (this collider's own).
     bool VolumeCurrent(const Transform& t) const;
-    // Whether the kept volume still holds for the centre and sizes; the pose is not asked.
-    bool ShapeCurrent() const;
     // The topmost object above (or holding) this collider that ignores its own triggers, kept
     // until the chain of ancestors changes.
     const SceneObject* IgnoreRoot() const;
@@ -104,6 +101,12 @@ private:
     mutable bool ignoreRootValid_ = false;
     mutable std::uint64_t ignoreRootVersion_ = 0;
     mutable const SceneObject* ignoreRoot_ = nullptr;
+
+public:
+    // Last of the members, so that they share a cache line with the sizes of the shapes derived
+    // from this class: the physics compares them all with what it last used, in every frame.
+    bool isTrigger = false;
+    glm::vec3 center{0.0f}; // in the object's local space
 };
 
 class BoxCollider : public Collider {
@@ -134,13 +137,10 @@ inline glm::vec3 Collider::extent() const {
                    : static_cast<const BoxCollider*>(this)->size;
 }
 
-inline bool Collider::ShapeCurrent() const {
-    // Written so that a NaN field counts as a change every time.
-    return volume_.valid && volume_.center == center && volume_.extent == extent();
-}
-
 inline bool Collider::VolumeCurrent(const Transform& t) const {
-    return ShapeCurrent() && volume_.poseVersion == t.poseVersion();
+    // Written so that a NaN field counts as a change every time.
+    return volume_.valid && volume_.poseVersion == t.poseVersion() && volume_.center == center &&
+           volume_.extent == extent();
 }
 
 // On the root of an object tree (a robot), keeps the trigger volumes inside that tree from

@@ -98,10 +98,10 @@ void Physics::ForgetTransform(Transform& transform) {
 }
 
 void Physics::Queue(int slot) {
-    Entry& e = entries_[static_cast<std::size_t>(slot)];
-    if (e.queued)
+    Watch& w = watches_[static_cast<std::size_t>(slot)];
+    if (w.queued)
         return;
-    e.queued = true;
+    w.queued = true;
     queued_.push_back(slot);
 }
 
@@ -118,6 +118,7 @@ void Physics::Register(Collider& collider) {
     if (freeSlots_.empty()) {
         slot = static_cast<int>(entries_.size());
         entries_.emplace_back();
+        watches_.emplace_back();
     } else {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
@@ -126,8 +127,11 @@ void Physics::Register(Collider& collider) {
     e = Entry{};
     e.collider = &collider;
     e.transform = &collider.transform();
-    e.trigger = collider.isTrigger;
-    triggers_ += e.trigger;
+    Watch& w = watches_[static_cast<std::size_t>(slot)];
+    w = Watch{};
+    w.collider = &collider;
+    w.trigger = collider.isTrigger;
+    triggers_ += w.trigger;
     collider.slot_ = slot;
     Queue(slot);
     Transform& t = collider.transform();
@@ -144,7 +148,9 @@ void Physics::Unregister(Collider& collider) {
     Unchain(collider);
     Unplace(collider.slot_);
     Entry& e = entries_[static_cast<std::size_t>(collider.slot_)];
-    triggers_ -= e.trigger;
+    Watch& w = watches_[static_cast<std::size_t>(collider.slot_)];
+    triggers_ -= w.trigger;
+    w.collider = nullptr;
     e.collider = nullptr;
     freeSlots_.push_back(collider.slot_);
     collider.slot_ = -1;
@@ -361,10 +367,11 @@ void Physics::Unplace(int slot) {
 }
 
 void Physics::TestAgainst(int slot, int other) {
+    if (!watches_[static_cast<std::size_t>(slot)].trigger &&
+        !watches_[static_cast<std::size_t>(other)].trigger)
+        return;
     const Entry& p = entries_[static_cast<std::size_t>(slot)];
     const Entry& q = entries_[static_cast<std::size_t>(other)];
-    if (!p.trigger && !q.trigger)
-        return;
     Collider* a = p.collider;
     Collider* b = q.collider;
     // Two colliders that both moved meet from the one registered first only.
@@ -410,19 +417,23 @@ void Physics::DetectTriggers() {
     // Only what moved, changed its volume or role, or just arrived is tested again: a pair of
     // colliders that both stand still overlaps exactly as it did. Poses report their own changes
     // (through the transform); the fields a script sets directly (the role, the centre, the sizes)
-    // are compared here, which reads each collider and nothing more. Without any trigger there is
-    // nothing to find (every overlap ends), and volumes are not even worked out.
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
-        const Entry& e = entries_[k];
-        const Collider* c = e.collider;
-        if (c && !e.queued && (c->isTrigger != e.trigger || !c->ShapeCurrent()))
+    // are compared here with what they were, which reads one line of each collider and nothing
+    // more. Without any trigger there is nothing to find (every overlap ends), and volumes are not
+    // even worked out.
+    for (std::size_t k = 0; k < watches_.size(); ++k) {
+        const Watch& w = watches_[k];
+        const Collider* c = w.collider;
+        // Written so that a NaN field counts as a change every time.
+        if (c && !w.queued &&
+            (c->isTrigger != w.trigger || !w.shaped || !(c->center == w.center) ||
+             !(c->extent() == w.extent)))
             Queue(static_cast<int>(k));
     }
     for (const int k : queued_) {
-        Entry& e = entries_[static_cast<std::size_t>(k)];
-        if (e.collider && e.collider->isTrigger != e.trigger) {
-            e.trigger = e.collider->isTrigger;
-            triggers_ = e.trigger ? triggers_ + 1 : triggers_ - 1;
+        Watch& w = watches_[static_cast<std::size_t>(k)];
+        if (w.collider && w.collider->isTrigger != w.trigger) {
+            w.trigger = w.collider->isTrigger;
+            triggers_ = w.trigger ? triggers_ + 1 : triggers_ - 1;
         }
     }
     const bool anyTrigger = triggers_ > 0;
@@ -430,17 +441,17 @@ void Physics::DetectTriggers() {
     tested_.clear();
     if (anyTrigger) {
         for (const int k : queued_) {
-            Entry& e = entries_[static_cast<std::size_t>(k)];
+            Watch& w = watches_[static_cast<std::size_t>(k)];
             // A place listed again after it was freed and taken anew is met once.
-            if (!e.collider || !e.queued)
+            if (!w.collider || !w.queued)
                 continue;
-            e.queued = false;
+            w.queued = false;
             moved_.push_back(k);
         }
         queued_.clear();
     } else {
         // They wait for a trigger; places freed meanwhile leave the list.
-        std::erase_if(queued_, [this](int k) { return !entries_[static_cast<std::size_t>(k)].collider; });
+        std::erase_if(queued_, [this](int k) { return !watches_[static_cast<std::size_t>(k)].collider; });
     }
     if (anyTrigger && moved_.empty()) {
         // Nothing moved or changed: every pair goes on, in its order.
@@ -462,6 +473,10 @@ void Physics::DetectTriggers() {
         e.collider->RefreshVolume();
         e.fresh = false;
         e.moved = true;
+        Watch& w = watches_[static_cast<std::size_t>(k)];
+        w.center = e.collider->center;
+        w.extent = e.collider->extent();
+        w.shaped = true;
         const Bounds& b = e.collider->volume_.bounds;
         const bool sameCells = e.inGrid && !e.oversize && std::abs(b.min.x) < kGridReach &&
                                std::abs(b.max.x) < kGridReach && std::abs(b.min.z) < kGridReach &&

@@ -65,9 +65,17 @@ private:
         bool oversize = false;              // too large (or too far) for the grid: checked apart
         bool inGrid = false;                // listed in cells x0..x1, z0..z1 (or among the oversize)
         bool fresh = true;                  // registered since the last detection
-        bool trigger = false;               // isTrigger as last seen (counted in triggers_)
         bool moved = false;                 // its volume or role changed in this detection
-        bool queued = false;                // listed in queued_ for the next detection
+    };
+    // What the detection compares at every place in every frame, kept apart and small: the
+    // fields a script may set directly, as the collider's volume was last worked out from them.
+    struct Watch {
+        const Collider* collider = nullptr; // null for a free place
+        glm::vec3 center{0.0f};
+        glm::vec3 extent{0.0f};
+        bool trigger = false; // isTrigger as last seen (counted in triggers_)
+        bool shaped = false;  // center and extent hold what the volume was made from
+        bool queued = false;  // listed in queued_ for the next detection
     };
     // A hash grid over the ground plane (x, z) listing every collider in the cells it covers. It is
     // kept between frames: a collider is moved to other cells only when its cells change, so that a
@@ -129,6 +137,7 @@ private:
     std::uint64_t nextRegistration_ = 1;
     // Trigger detection state, kept between frames.
     std::vector<Entry> entries_;
+    std::vector<Watch> watches_; // by place, beside entries_
     std::vector<int> freeSlots_;
     std::vector<GridSlot> grid_; // open addressing, a power of two long
     std::size_t usedCells_ = 0;
