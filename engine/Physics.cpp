@@ -130,6 +130,7 @@ void Physics::Register(Collider& collider) {
     Watch& w = watches_[static_cast<std::size_t>(slot)];
     w = Watch{};
     w.collider = &collider;
+    w.sphere = collider.IsSphere();
     w.trigger = collider.isTrigger;
     triggers_ += w.trigger;
     collider.slot_ = slot;
@@ -227,8 +228,30 @@ bool Physics::Current(const Contact& c) const {
 
 void Physics::SendStay(SceneObject& object, Collider& other) {
     // The frame's most frequent call: components known never to listen to stays are passed over by
-    // the object's mask, without reading them.
-    for (std::size_t i = 0; i < object.components().size(); ++i) {
+    // the object's mask, without reading them, and an object with one listener left (a robot's
+    // detector) reaches it without reading its list.
+    const auto hear = [&](Component& c, std::size_t i) {
+        if (!c.triggerStayInherited_ && c.enabled_ && !c.destroyed_ && object.activeInHierarchy())
+            RunGameCode(&c, [&] { c.OnTriggerStay(other); });
+        if (c.triggerStayInherited_ && i < SceneObject::kStayMaskBits) {
+            object.stayHearers_ &= ~(std::uint64_t{1} << i);
+            object.stayHearersKnown_ = SceneObject::StayHearers::Unknown;
+        }
+    };
+    if (object.stayHearersKnown_ == SceneObject::StayHearers::Unknown)
+        object.LearnStayHearers();
+    std::size_t from = 0;
+    if (object.stayHearersKnown_ == SceneObject::StayHearers::None)
+        return;
+    if (object.stayHearersKnown_ == SceneObject::StayHearers::One) {
+        const std::size_t count = object.components().size();
+        hear(*object.stayHearer_, object.stayHearerAt_);
+        // A callback that added components has them asked too, as the walk below would.
+        if (object.components().size() == count)
+            return;
+        from = object.stayHearerAt_ + 1;
+    }
+    for (std::size_t i = from; i < object.components().size(); ++i) {
         if (i < SceneObject::kStayMaskBits) {
             const std::uint64_t rest = object.stayHearers_ >> i;
             if (rest == 0) {
@@ -239,11 +262,7 @@ void Physics::SendStay(SceneObject& object, Collider& other) {
             if (i >= object.components().size())
                 break;
         }
-        Component& c = *object.components()[i];
-        if (!c.triggerStayInherited_ && c.enabled_ && !c.destroyed_ && object.activeInHierarchy())
-            RunGameCode(&c, [&] { c.OnTriggerStay(other); });
-        if (c.triggerStayInherited_ && i < SceneObject::kStayMaskBits)
-            object.stayHearers_ &= ~(std::uint64_t{1} << i);
+        hear(*object.components()[i], i);
     }
 }
 
@@ -271,6 +290,14 @@ void Physics::Send(TriggerPhase phase, Collider& receiver, Collider& other) {
 void Physics::SendBoth(TriggerPhase phase, const Contact& c) {
     Send(phase, *c.a, *c.b);
     Send(phase, *c.b, *c.a);
+}
+
+bool Physics::SameExtent(const Collider& c, const Watch& w) {
+    // Collider::extent() compared, with the shape known from the watch rather than read from the collider.
+    if (w.sphere)
+        return static_cast<const SphereCollider&>(c).radius == w.extent.x && w.extent.y == 0.0f &&
+               w.extent.z == 0.0f;
+    return static_cast<const BoxCollider&>(c).size == w.extent;
 }
 
 int Physics::FindSlot(std::int64_t key) const {
@@ -425,8 +452,7 @@ void Physics::DetectTriggers() {
         const Collider* c = w.collider;
         // Written so that a NaN field counts as a change every time.
         if (c && !w.queued &&
-            (c->isTrigger != w.trigger || !w.shaped || !(c->center == w.center) ||
-             !(c->extent() == w.extent)))
+            (c->isTrigger != w.trigger || !w.shaped || !(c->center == w.center) || !SameExtent(*c, w)))
             Queue(static_cast<int>(k));
     }
     for (const int k : queued_) {

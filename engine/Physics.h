@@ -73,6 +73,7 @@ private:
         const Collider* collider = nullptr; // null for a free place
         glm::vec3 center{0.0f};
         glm::vec3 extent{0.0f};
+        bool sphere = false;  // which of the shapes' sizes make its extent
         bool trigger = false; // isTrigger as last seen (counted in triggers_)
         bool shaped = false;  // center and extent hold what the volume was made from
         bool queued = false;  // listed in queued_ for the next detection
@@ -89,6 +90,7 @@ private:
         int entry;
         int next; // in its cell, or in the free list
     };
+    static bool SameExtent(const Collider& c, const Watch& w);
     int FindSlot(std::int64_t key) const;
     GridSlot& CellAt(int x, int z);
     int CellHead(int x, int z) const;

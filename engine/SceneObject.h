@@ -134,10 +134,17 @@ private:
     // kStayMaskBits on are always asked. Beside the flags and the list a stay reads too.
     static constexpr std::size_t kStayMaskBits = 64;
     std::uint64_t stayHearers_ = ~std::uint64_t{0};
+    // What the mask leaves of the list, worked out when a stay needs it and forgotten whenever the
+    // list or the mask changes: no component, exactly one (stayHearer_ at stayHearerAt_), or more.
+    enum class StayHearers : std::uint8_t { Unknown, None, One, Many };
+    StayHearers stayHearersKnown_ = StayHearers::Unknown;
+    std::uint32_t stayHearerAt_ = 0;
+    Component* stayHearer_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     // After a component left the list: the bits follow the places that moved.
     void RefreshStayHearers();
+    void LearnStayHearers();
 };
 
 template <class T> T* Component::GetComponent() const {
