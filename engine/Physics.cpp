@@ -292,7 +292,7 @@ void Physics::SendBoth(TriggerPhase phase, const Contact& c) {
     Send(phase, *c.b, *c.a);
 }
 
-bool Physics::SameExtent(const Collider& c, const Watch& w) {
+[[gnu::always_inline]] inline bool Physics::SameExtent(const Collider& c, const Watch& w) {
     // Collider::extent() compared, with the shape known from the watch rather than read from the collider.
     if (w.sphere)
         return static_cast<const SphereCollider&>(c).radius == w.extent.x && w.extent.y == 0.0f &&
