@@ -232,6 +232,8 @@ namespace {
 // Keeps each run's CPU time per iteration, and the median when repetitions are asked for.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_None) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
