@@ -101,7 +101,8 @@ TEST_F(SceneCopiesTest, ThreeCopiesLoadAndPlayEachWithItsOwnObjectsKeysAndGround
 }
 
 TEST_F(SceneCopiesTest, TheCopyKeptOnEachRootAgreesWithItsName) {
-    engine::SceneLoader::LoadText(*world, assets, SceneCopies::Make(DefaultScene(), 3).dump(), "copies.json");
+    engine::SceneLoader::LoadText(*world, assets, SceneCopies::Make(DefaultScene(), 3).dump(), "copies.json",
+                                  IDLE_ASSETS);
     SceneCopies::MarkCopies(*world);
     // Roots made later (a robot released from storage) and objects moved under another root.
     engine::SceneObject& late = world->CreateObject("Late_c3");
