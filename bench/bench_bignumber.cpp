@@ -1,9 +1,10 @@
 // Big-number operations beside the same work on the bare integer and on an approximate float-pair
 // number, at amounts of 13 to 91 digits, to show what the saved pair, the clamping and the formatting
-// cost on top of the arithmetic. After the runs a table prints each operation's time as a ratio of the
-// bare integer's (medians of the repetitions, CPU time). Every loop lets its operands escape, so that
-// no kind gets its work hoisted out of the loop. The
-// allocations counted in each loop, allocs_per_op, are is reported beside each time.
+// cost on top of the arithmetic. The bare integer comes twice: boost's own cpp_int, and the integer
+// type inside a big number (the same arithmetic with room for every amount in place). After the runs
+// a table prints each operation's time as a ratio of the bare integer's (medians of the repetitions,
+// CPU time). Every loop lets its operands escape, so that no kind gets its work hoisted out of the
+// loop. The allocations counted in each loop, allocs_per_op, are reported beside each time.
 #include "bench/support/AllocationCounter.h"
 #include "economy/BigNumber.h"
 #include "economy/BigNumberInteger.h"
@@ -166,10 +167,9 @@ struct BigNumberKind {
     static std::string Text(const Type& a) { return a.ToString(BigNumber::FORMAT_XXX_XC); }
 };
 
-struct CppIntKind {
-    static constexpr const char* name = "cpp_int";
-    using Type = BigInteger;
-    static Type Make(const std::string& digits) { return BigInteger(digits); }
+template <class Integer> struct IntegerKind {
+    using Type = Integer;
+    static Type Make(const std::string& digits) { return Type(digits); }
     static Type Add(const Type& a, const Type& b) { return a + b; }
     static void AddThenSubtractInPlace(Type& acc, const Type& b) {
         acc += b;
@@ -179,7 +179,13 @@ struct CppIntKind {
     static Type TimesDouble(const Type& a, double mul) {
         return a * static_cast<long long>(std::nearbyint(mul * 100.0)) / 100;
     }
-    static std::string Text(const Type& a) { return DecimalTextFormat(a); }
+    static std::string Text(const Type& a) { return DecimalTextFormat(BigInteger(a)); }
+};
+struct CppIntKind : IntegerKind<boost::multiprecision::cpp_int> {
+    static constexpr const char* name = "cpp_int";
+};
+struct InPlaceIntKind : IntegerKind<BigInteger> {
+    static constexpr const char* name = "its integer";
 };
 
 struct FloatPairKind {
@@ -250,18 +256,22 @@ template <class Kind> void Text(benchmark::State& state, int length) {
 
 struct Operation {
     const char* name;
-    std::array<void (*)(benchmark::State&, int), 3> runs; // BigNumber, cpp_int, float pair
+    std::array<void (*)(benchmark::State&, int), 4> runs; // in the order of kKindNames
 };
 
 const std::array<Operation, 4> kOperations = {{
-    {"a + b", {&Add<BigNumberKind>, &Add<CppIntKind>, &Add<FloatPairKind>}},
-    {"a += b, a -= b", {&AddInPlace<BigNumberKind>, &AddInPlace<CppIntKind>, &AddInPlace<FloatPairKind>}},
-    {"a * 1.07", {&TimesDouble<BigNumberKind>, &TimesDouble<CppIntKind>, &TimesDouble<FloatPairKind>}},
-    {"XXX.XC text", {&Text<BigNumberKind>, &Text<CppIntKind>, &Text<FloatPairKind>}},
+    {"a + b", {&Add<BigNumberKind>, &Add<CppIntKind>, &Add<FloatPairKind>, &Add<InPlaceIntKind>}},
+    {"a += b, a -= b",
+     {&AddInPlace<BigNumberKind>, &AddInPlace<CppIntKind>, &AddInPlace<FloatPairKind>,
+      &AddInPlace<InPlaceIntKind>}},
+    {"a * 1.07",
+     {&TimesDouble<BigNumberKind>, &TimesDouble<CppIntKind>, &TimesDouble<FloatPairKind>,
+      &TimesDouble<InPlaceIntKind>}},
+    {"XXX.XC text", {&Text<BigNumberKind>, &Text<CppIntKind>, &Text<FloatPairKind>, &Text<InPlaceIntKind>}},
 }};
 
-constexpr std::array<const char*, 3> kKindNames = {BigNumberKind::name, CppIntKind::name,
-                                                   FloatPairKind::name};
+constexpr std::array<const char*, 4> kKindNames = {BigNumberKind::name, CppIntKind::name, FloatPairKind::name,
+                                                   InPlaceIntKind::name};
 
 std::string RunName(const Operation& op, int length, std::size_t kind) {
     return std::string(op.name) + " | " + std::to_string(length) + " digits | " + kKindNames[kind];
@@ -299,7 +309,8 @@ void PrintRatios(const RatioReporter& reporter) {
     for (const int length : kLengths)
         std::printf(" %9d", length);
     std::printf("  digits\n");
-    const std::array<std::pair<std::size_t, std::size_t>, 3> ratios = {{{0, 1}, {2, 1}, {0, 2}}};
+    const std::array<std::pair<std::size_t, std::size_t>, 5> ratios = {
+        {{0, 1}, {0, 3}, {3, 1}, {2, 1}, {0, 2}}};
     for (const Operation& op : kOperations) {
         for (const auto& [top, bottom] : ratios) {
             const std::string label = std::string(kKindNames[top]) + " / " + kKindNames[bottom];

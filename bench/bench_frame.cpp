@@ -141,8 +141,7 @@ void BM_FrameDefaultScene(benchmark::State& state) {
         const std::uint64_t atStart = bench::AllocationCount();
         engine::World world;
         engine::AssetLibrary assets;
-        const auto scene =
-            std::filesystem::path(__FILE__).parent_path().parent_path() / "assets" / "main_scene.json";
+        const auto scene = std::filesystem::path(IDLE_SOURCE_DIR) / "assets" / "main_scene.json";
         engine::SceneLoader::LoadFile(world, assets, scene);
         for (int i = 0; i < 600; ++i)
             world.Step(kFrame);

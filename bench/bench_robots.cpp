@@ -1,10 +1,12 @@
 // Frame cost of robots cleaning rubbish, and whether a steady-state frame allocates: at 1x, 125
 // robots and 500 piles on a 60 x 60 ground (so 4x is 500 robots and 2,000 piles), and more content
 // is more ground (twice the side at 4x). Robots look for piles in the map's first zone, so one zone
-// holds every pile. Piles are deep enough never to run out, so every timed frame is the same work:
-// robots walk to a pile, clean it once a second, walk on. The baseline walks as many plain
-// navigation agents between points of the same ground without the robots' logic: the ratio is
-// what robots add.
+// holds every pile. Piles are deep enough never to run out, so once every robot has walked to its
+// pile every timed frame is the same work: each robot cleans its pile once a second, standing in the
+// ground's trigger contact. The baseline walks as many plain navigation agents between points of the
+// same ground without the robots' logic. After the runs a table prints the robots' time over the
+// baseline's at each size and how that ratio grows from 1x to 16x (CPU time; the median of the
+// repetitions when asked for), so that a frame costing what happens in it shows as a flat line.
 #include "app/GameModule.h"
 #include "bench/support/AllocationCounter.h"
 #include "economy/Bank.h"
@@ -29,10 +31,13 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <new>
 #include <string>
 #include <string_view>
@@ -67,8 +72,7 @@ glm::vec3 RobotStart(int r, int scale) {
 }
 
 json RobotsScene(int scale) {
-    const auto file =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "data" / "robots_scene.json";
+    const auto file = std::filesystem::path(IDLE_SOURCE_DIR) / "tests" / "data" / "robots_scene.json";
     std::ifstream in(file);
     json scene = json::parse(in);
     const int k = Side(scale);
@@ -136,6 +140,12 @@ struct Session {
     }
 };
 
+// A function of its own so that a profiler can count the timed frames apart from the warm-up
+// (valgrind --tool=callgrind --toggle-collect='*TimedFrame*').
+[[gnu::noinline]] void TimedFrame(engine::World& world) {
+    world.Step(kFrame);
+}
+
 void TimeFrames(benchmark::State& state, engine::World& world, int objects) {
     // Long enough for every robot to have found a pile and cleaned it, so buffers are grown.
     for (int i = 0; i < 3000; ++i)
@@ -143,7 +153,7 @@ void TimeFrames(benchmark::State& state, engine::World& world, int objects) {
     std::uint64_t allocations = 0;
     for (auto _ : state) {
         const std::uint64_t before = bench::AllocationCount();
-        world.Step(kFrame);
+        TimedFrame(world);
         allocations += bench::AllocationCount() - before;
     }
     state.counters["allocs_per_frame"] =
@@ -217,12 +227,58 @@ void BM_RobotsBaselineAgents(benchmark::State& state) {
 BENCHMARK(BM_RobotsBaselineAgents)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Robots)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
+namespace {
+
+// Keeps each run's CPU time per iteration, and the median when repetitions are asked for.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Iteration)
+                singles_[name] = run.GetAdjustedCPUTime();
+        }
+    }
+    double TimeOf(const std::string& name) const {
+        if (const auto it = medians_.find(name); it != medians_.end())
+            return it->second;
+        const auto it = singles_.find(name);
+        return it != singles_.end() ? it->second : std::nan("");
+    }
+
+private:
+    std::map<std::string, double> medians_, singles_;
+};
+
+void PrintRatios(const RatioReporter& reporter) {
+    std::printf("\nRobots over the baseline agents (CPU time)\n");
+    double first = std::nan("");
+    for (const int scale : {1, 4, 16}) {
+        const std::string arg = std::to_string(scale);
+        const double ratio =
+            reporter.TimeOf("BM_Robots/" + arg) / reporter.TimeOf("BM_RobotsBaselineAgents/" + arg);
+        if (scale == 1)
+            first = ratio;
+        std::printf("%5d robots: %5.2f  (%.2fx the ratio at %d)\n", kRobots * scale, ratio, ratio / first,
+                    kRobots);
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     RegisterGameTypes();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -18,7 +18,7 @@
 
 namespace Kelvane::Tools {
 
-static_assert(sizeof(BigNumber::Integer) <= 32 && alignof(BigNumber::Integer) <= 16,
+static_assert(sizeof(BigNumber::Integer) <= 64 && alignof(BigNumber::Integer) <= 16,
               "BigNumber's storage is too small for the integer type on this platform");
 
 namespace mp = boost::multiprecision;
@@ -453,11 +453,17 @@ NumberOrder BigNumber::CurrentOrder() const {
 }
 
 namespace {
-// Every integer of fewer than 309 bits is below the maximum (2^308 < 10^93 - 1), so only longer ones
-// need the comparison.
+// Told apart by the count of limbs and the top limb first (both integers are normalised), so that only
+// an integer sharing the maximum's top limb needs the full comparison.
 bool AboveMax(const BigInteger& n) {
-    constexpr std::size_t limbBits = sizeof(mp::limb_type) * 8;
-    return n.backend().size() * limbBits > 308 && n > MaxInteger();
+    const auto& b = n.backend();
+    const auto& max = MaxInteger().backend();
+    if (b.sign() || b.size() < max.size())
+        return false;
+    if (b.size() > max.size())
+        return true;
+    const mp::limb_type top = b.limbs()[b.size() - 1], maxTop = max.limbs()[max.size() - 1];
+    return top != maxTop ? top > maxTop : n > MaxInteger();
 }
 } // namespace
 

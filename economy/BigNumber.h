@@ -75,14 +75,14 @@ protected:
 // with a short saved form (value 1.2, order Millions for 1,234,567).
 //
 // The integer lives in opaque storage so that this header stays cheap to include; code that needs the
-// integer itself includes economy/BigNumberInteger.h. Values up to 38 digits sit in that storage
-// without an allocation.
+// integer itself includes economy/BigNumberInteger.h. Every value up to the maximum (and well beyond)
+// sits in that storage without an allocation.
 //
 // Copies (construction and assignment) take all members as they are, like any value. CopyOf is the
 // explicit copy that derives the saved pair again from the integer.
 class BigNumber : public BigNumberValueMember, public BigNumberOrderMember {
 public:
-    // The arbitrary-precision integer (boost::multiprecision::cpp_int); defined in BigNumberInteger.h.
+    // The arbitrary-precision integer (a boost::multiprecision cpp_int); defined in BigNumberInteger.h.
     struct Integer;
 
     static constexpr std::string_view FORMAT_FULL = "FULL";
@@ -212,7 +212,7 @@ private:
     void CapWritten();
 
     // Holds an Integer; size and alignment are checked against the real type in BigNumber.cpp.
-    alignas(16) std::byte storage_[32];
+    alignas(16) std::byte storage_[64];
     bool initialized_ = false;
     // value.held_ and order.held_ are the pair (read from a record or copied); else derive it.
     bool pairHeld_ = false;

@@ -5,12 +5,18 @@
 
 #include <boost/multiprecision/cpp_int.hpp>
 
+#include <memory>
 #include <type_traits>
 #include <utility>
 
 namespace Kelvane::Tools {
 
-using BigInteger = boost::multiprecision::cpp_int;
+// An arbitrary-precision integer that keeps up to 384 bits in place: every amount (at most 93 digits,
+// 309 bits) and the sums and small products on the way to its clamp, without an allocation; longer
+// ones (a product of two large amounts, a text of more digits) go to the heap as cpp_int's do.
+using BigInteger = boost::multiprecision::number<boost::multiprecision::cpp_int_backend<
+    384, 0, boost::multiprecision::signed_magnitude, boost::multiprecision::unchecked,
+    std::allocator<boost::multiprecision::limb_type>>>;
 
 struct BigNumber::Integer {
     BigInteger value;

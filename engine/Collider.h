@@ -35,8 +35,7 @@ struct Bounds {
 // staying in and leaving it to the components of both objects.
 class Collider : public Component {
 public:
-    bool isTrigger = false;
-    glm::vec3 center{0.0f}; // in the object's local space
+    // isTrigger and center: the editor-set fields, declared at the end of the class.
 
     static void Reflect(FieldList<Collider>& fields);
 
@@ -95,10 +94,19 @@ private:
     Physics* physics_ = nullptr;     // set while registered
     std::uint64_t registration_ = 0; // new for every registration, so stale pairs are told apart
     int slot_ = -1;                  // its place in the physics while registered
+    // The next registered collider of the same transform, and that transform while chained on it.
+    Collider* nextOnTransform_ = nullptr;
+    Transform* chainedOn_ = nullptr;
     mutable Volume volume_;
     mutable bool ignoreRootValid_ = false;
     mutable std::uint64_t ignoreRootVersion_ = 0;
     mutable const SceneObject* ignoreRoot_ = nullptr;
+
+public:
+    // Last of the members, so that they share a cache line with the sizes of the shapes derived
+    // from this class: the physics compares them all with what it last used, in every frame.
+    bool isTrigger = false;
+    glm::vec3 center{0.0f}; // in the object's local space
 };
 
 class BoxCollider : public Collider {

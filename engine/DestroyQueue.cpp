@@ -81,8 +81,10 @@ void DestroyQueue::Run() {
             if (doomed.token.expired() || c->destroyed_)
                 continue; // its object went first
             DestroyComponentNow(*c);
-            auto& list = c->sceneObject().components_;
-            std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            SceneObject& object = c->sceneObject();
+            std::erase_if(object.components_,
+                          [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            object.RefreshStayHearers();
         }
         drainingComponents_.clear();
         drainingObjects_.swap(objects_);

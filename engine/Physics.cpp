@@ -6,6 +6,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_map>
 
@@ -61,10 +62,47 @@ Physics& Physics::Of(World& world) {
 
 Physics::Physics(World& world) : world_(world), router_(std::make_unique<PointerRouter>(world, *this)) {}
 
+void Physics::Unchain(Collider& collider) {
+    if (Transform* t = collider.chainedOn_)
+        for (Collider** link = &t->colliders_; *link; link = &(*link)->nextOnTransform_)
+            if (*link == &collider) {
+                *link = collider.nextOnTransform_;
+                break;
+            }
+    collider.chainedOn_ = nullptr;
+    collider.nextOnTransform_ = nullptr;
+}
+
 Physics::~Physics() {
-    for (Collider* c : colliders_)
+    for (Collider* c : colliders_) {
+        Unchain(*c);
         c->physics_ = nullptr;
+    }
     Instances().erase(&world_);
+}
+
+void Physics::PoseChanged(const Transform& transform) {
+    for (const Collider* c = transform.colliders_; c; c = c->nextOnTransform_)
+        if (c->physics_)
+            c->physics_->Queue(c->slot_);
+}
+
+void Physics::ForgetTransform(Transform& transform) {
+    for (Collider* c = transform.colliders_; c;) {
+        Collider* next = c->nextOnTransform_;
+        c->chainedOn_ = nullptr;
+        c->nextOnTransform_ = nullptr;
+        c = next;
+    }
+    transform.colliders_ = nullptr;
+}
+
+void Physics::Queue(int slot) {
+    Watch& w = watches_[static_cast<std::size_t>(slot)];
+    if (w.queued)
+        return;
+    w.queued = true;
+    queued_.push_back(slot);
 }
 
 void Physics::Register(Collider& collider) {
@@ -80,14 +118,27 @@ void Physics::Register(Collider& collider) {
     if (freeSlots_.empty()) {
         slot = static_cast<int>(entries_.size());
         entries_.emplace_back();
+        watches_.emplace_back();
     } else {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
     }
-    entries_[static_cast<std::size_t>(slot)] = Entry{};
-    entries_[static_cast<std::size_t>(slot)].collider = &collider;
-    entries_[static_cast<std::size_t>(slot)].transform = &collider.transform();
+    Entry& e = entries_[static_cast<std::size_t>(slot)];
+    e = Entry{};
+    e.collider = &collider;
+    e.transform = &collider.transform();
+    Watch& w = watches_[static_cast<std::size_t>(slot)];
+    w = Watch{};
+    w.collider = &collider;
+    w.sphere = collider.IsSphere();
+    w.trigger = collider.isTrigger;
+    triggers_ += w.trigger;
     collider.slot_ = slot;
+    Queue(slot);
+    Transform& t = collider.transform();
+    collider.nextOnTransform_ = t.colliders_;
+    collider.chainedOn_ = &t;
+    t.colliders_ = &collider;
 }
 
 void Physics::Unregister(Collider& collider) {
@@ -95,21 +146,47 @@ void Physics::Unregister(Collider& collider) {
         return;
     collider.physics_ = nullptr;
     std::erase(colliders_, &collider);
+    Unchain(collider);
     Unplace(collider.slot_);
-    entries_[static_cast<std::size_t>(collider.slot_)].collider = nullptr;
+    Entry& e = entries_[static_cast<std::size_t>(collider.slot_)];
+    Watch& w = watches_[static_cast<std::size_t>(collider.slot_)];
+    triggers_ -= w.trigger;
+    w.collider = nullptr;
+    e.collider = nullptr;
     freeSlots_.push_back(collider.slot_);
     collider.slot_ = -1;
     // Its overlaps end now, while both sides can still hear it (a destroyed object is freed
-    // right after). Taken out first, so that a handler cannot reach them again.
+    // right after). Taken out first, so that a handler cannot reach them again; while the
+    // callbacks of a detection run, they are marked ended in place and leave the list after.
     std::vector<Contact> ended;
-    std::erase_if(contacts_, [&](const Contact& c) {
-        if (c.a != &collider && c.b != &collider)
-            return false;
-        ended.push_back(c);
-        return true;
-    });
+    const auto involved = [&](const Contact& c) {
+        return !Dead(c) && (c.a == &collider || c.b == &collider);
+    };
+    if (dispatching_) {
+        for (Contact& c : contacts_)
+            if (involved(c)) {
+                ended.push_back(c);
+                c.registrationA = c.registrationB = 0;
+                ++deadContacts_;
+            }
+    } else {
+        std::erase_if(contacts_, [&](const Contact& c) {
+            if (!involved(c))
+                return false;
+            ended.push_back(c);
+            return true;
+        });
+    }
     for (const Contact& c : ended)
         SendBoth(TriggerPhase::Exit, c);
+}
+
+void Physics::EndDispatch() {
+    dispatching_ = false;
+    if (deadContacts_ == 0)
+        return;
+    std::erase_if(contacts_, Dead);
+    deadContacts_ = 0;
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask,
@@ -149,16 +226,50 @@ bool Physics::Current(const Contact& c) const {
            c.b->registration_ == c.registrationB;
 }
 
+void Physics::SendStay(SceneObject& object, Collider& other) {
+    // The frame's most frequent call: components known never to listen to stays are passed over by
+    // the object's mask, without reading them, and an object with one listener left (a robot's
+    // detector) reaches it without reading its list.
+    const auto hear = [&](Component& c, std::size_t i) {
+        if (!c.triggerStayInherited_ && c.enabled_ && !c.destroyed_ && object.activeInHierarchy())
+            RunGameCode(&c, [&] { c.OnTriggerStay(other); });
+        if (c.triggerStayInherited_ && i < SceneObject::kStayMaskBits) {
+            object.stayHearers_ &= ~(std::uint64_t{1} << i);
+            object.stayHearersKnown_ = SceneObject::StayHearers::Unknown;
+        }
+    };
+    if (object.stayHearersKnown_ == SceneObject::StayHearers::Unknown)
+        object.LearnStayHearers();
+    std::size_t from = 0;
+    if (object.stayHearersKnown_ == SceneObject::StayHearers::None)
+        return;
+    if (object.stayHearersKnown_ == SceneObject::StayHearers::One) {
+        const std::size_t count = object.components().size();
+        hear(*object.stayHearer_, object.stayHearerAt_);
+        // A callback that added components has them asked too, as the walk below would.
+        if (object.components().size() == count)
+            return;
+        from = object.stayHearerAt_ + 1;
+    }
+    for (std::size_t i = from; i < object.components().size(); ++i) {
+        if (i < SceneObject::kStayMaskBits) {
+            const std::uint64_t rest = object.stayHearers_ >> i;
+            if (rest == 0) {
+                i = SceneObject::kStayMaskBits - 1;
+                continue;
+            }
+            i += static_cast<std::size_t>(std::countr_zero(rest));
+            if (i >= object.components().size())
+                break;
+        }
+        hear(*object.components()[i], i);
+    }
+}
+
 void Physics::Send(TriggerPhase phase, Collider& receiver, Collider& other) {
     SceneObject& object = receiver.sceneObject();
     if (phase == TriggerPhase::Stay) {
-        // The frame's most frequent call: components that never listen to stays are passed over
-        // before anything else is asked of them.
-        for (std::size_t i = 0; i < object.components().size(); ++i) {
-            Component& c = *object.components()[i];
-            if (!c.triggerStayInherited_ && c.enabled_ && !c.destroyed_ && object.activeInHierarchy())
-                RunGameCode(&c, [&] { c.OnTriggerStay(other); });
-        }
+        SendStay(object, other);
         return;
     }
     ForEachEnabledComponent(object, [&](Component& component) {
@@ -179,6 +290,14 @@ void Physics::Send(TriggerPhase phase, Collider& receiver, Collider& other) {
 void Physics::SendBoth(TriggerPhase phase, const Contact& c) {
     Send(phase, *c.a, *c.b);
     Send(phase, *c.b, *c.a);
+}
+
+[[gnu::always_inline]] inline bool Physics::SameExtent(const Collider& c, const Watch& w) {
+    // Collider::extent() compared, with the shape known from the watch rather than read from the collider.
+    if (w.sphere)
+        return static_cast<const SphereCollider&>(c).radius == w.extent.x && w.extent.y == 0.0f &&
+               w.extent.z == 0.0f;
+    return static_cast<const BoxCollider&>(c).size == w.extent;
 }
 
 int Physics::FindSlot(std::int64_t key) const {
@@ -275,10 +394,11 @@ void Physics::Unplace(int slot) {
 }
 
 void Physics::TestAgainst(int slot, int other) {
+    if (!watches_[static_cast<std::size_t>(slot)].trigger &&
+        !watches_[static_cast<std::size_t>(other)].trigger)
+        return;
     const Entry& p = entries_[static_cast<std::size_t>(slot)];
     const Entry& q = entries_[static_cast<std::size_t>(other)];
-    if (!p.trigger && !q.trigger)
-        return;
     Collider* a = p.collider;
     Collider* b = q.collider;
     // Two colliders that both moved meet from the one registered first only.
@@ -288,7 +408,7 @@ void Physics::TestAgainst(int slot, int other) {
         return;
     if (b->registration_ < a->registration_)
         std::swap(a, b);
-    tested_.push_back({a, b, a->registration_, b->registration_});
+    tested_.push_back({a, b, a->registration_, b->registration_, &a->sceneObject(), &b->sceneObject()});
 }
 
 namespace {
@@ -322,29 +442,67 @@ int Physics::FindTested(const Contact& c) const {
 
 void Physics::DetectTriggers() {
     // Only what moved, changed its volume or role, or just arrived is tested again: a pair of
-    // colliders that both stand still overlaps exactly as it did. Without any trigger there is
-    // nothing to find (every overlap ends), and volumes are not even worked out.
-    bool anyTrigger = false;
+    // colliders that both stand still overlaps exactly as it did. Poses report their own changes
+    // (through the transform); the fields a script sets directly (the role, the centre, the sizes)
+    // are compared here with what they were, which reads one line of each collider and nothing
+    // more. Without any trigger there is nothing to find (every overlap ends), and volumes are not
+    // even worked out.
+    for (std::size_t k = 0; k < watches_.size(); ++k) {
+        const Watch& w = watches_[k];
+        const Collider* c = w.collider;
+        // Written so that a NaN field counts as a change every time.
+        if (c && !w.queued &&
+            (c->isTrigger != w.trigger || !w.shaped || !(c->center == w.center) || !SameExtent(*c, w)))
+            Queue(static_cast<int>(k));
+    }
+    for (const int k : queued_) {
+        Watch& w = watches_[static_cast<std::size_t>(k)];
+        if (w.collider && w.collider->isTrigger != w.trigger) {
+            w.trigger = w.collider->isTrigger;
+            triggers_ = w.trigger ? triggers_ + 1 : triggers_ - 1;
+        }
+    }
+    const bool anyTrigger = triggers_ > 0;
     moved_.clear();
     tested_.clear();
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
-        Entry& e = entries_[k];
-        const Collider* c = e.collider;
-        if (!c)
-            continue;
-        anyTrigger |= c->isTrigger;
-        if (!e.fresh && e.inGrid && c->isTrigger == e.trigger && c->VolumeCurrent(*e.transform))
-            continue;
-        moved_.push_back(static_cast<int>(k));
+    if (anyTrigger) {
+        for (const int k : queued_) {
+            Watch& w = watches_[static_cast<std::size_t>(k)];
+            // A place listed again after it was freed and taken anew is met once.
+            if (!w.collider || !w.queued)
+                continue;
+            w.queued = false;
+            moved_.push_back(k);
+        }
+        queued_.clear();
+    } else {
+        // They wait for a trigger; places freed meanwhile leave the list.
+        std::erase_if(queued_, [this](int k) { return !watches_[static_cast<std::size_t>(k)].collider; });
     }
-    if (!anyTrigger)
-        moved_.clear();
+    if (anyTrigger && moved_.empty()) {
+        // Nothing moved or changed: every pair goes on, in its order.
+        dispatching_ = true;
+        // Every listed pair is current here, and a handler ending one marks it in place.
+        for (std::size_t k = 0; k < contacts_.size(); ++k) {
+            if (Dead(contacts_[k]))
+                continue;
+            const Contact c = contacts_[k];
+            SendStay(*c.objectA, *c.b);
+            if (!Dead(contacts_[k]))
+                SendStay(*c.objectB, *c.a);
+        }
+        EndDispatch();
+        return;
+    }
     for (const int k : moved_) {
         Entry& e = entries_[static_cast<std::size_t>(k)];
         e.collider->RefreshVolume();
         e.fresh = false;
-        e.trigger = e.collider->isTrigger;
         e.moved = true;
+        Watch& w = watches_[static_cast<std::size_t>(k)];
+        w.center = e.collider->center;
+        w.extent = e.collider->extent();
+        w.shaped = true;
         const Bounds& b = e.collider->volume_.bounds;
         const bool sameCells = e.inGrid && !e.oversize && std::abs(b.min.x) < kGridReach &&
                                std::abs(b.max.x) < kGridReach && std::abs(b.min.z) < kGridReach &&
@@ -428,6 +586,7 @@ void Physics::DetectTriggers() {
 
     // Handlers may disable, deactivate or destroy either side; a pair whose collider left
     // meanwhile has had its exit already and hears nothing more from this pass.
+    dispatching_ = true;
     for (std::size_t k = 0; k < events_.size(); ++k) {
         const TriggerEvent e = events_[k];
         if (e.phase == TriggerPhase::Exit) {
@@ -440,6 +599,7 @@ void Physics::DetectTriggers() {
         if (Current(e.contact))
             Send(e.phase, *e.contact.b, *e.contact.a);
     }
+    EndDispatch();
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/SceneObject.h"
 
+#include <bit>
+
 #include "engine/World.h"
 
 namespace engine {
@@ -14,6 +16,34 @@ std::string SceneObject::path() const {
     for (const SceneObject* p = parentObject(); p; p = p->parentObject())
         out = p->name_ + "/" + out;
     return out;
+}
+
+void SceneObject::RefreshStayHearers() {
+    stayHearers_ = ~std::uint64_t{0};
+    for (std::size_t i = 0; i < components_.size() && i < kStayMaskBits; ++i)
+        if (components_[i]->triggerStayInherited_)
+            stayHearers_ &= ~(std::uint64_t{1} << i);
+    stayHearersKnown_ = StayHearers::Unknown;
+}
+
+void SceneObject::LearnStayHearers() {
+    if (components_.size() > kStayMaskBits) {
+        stayHearersKnown_ = StayHearers::Many;
+        return;
+    }
+    const std::uint64_t listed = components_.size() == kStayMaskBits
+                                     ? ~std::uint64_t{0}
+                                     : (std::uint64_t{1} << components_.size()) - 1;
+    const std::uint64_t hearers = stayHearers_ & listed;
+    if (hearers == 0) {
+        stayHearersKnown_ = StayHearers::None;
+    } else if (std::has_single_bit(hearers)) {
+        stayHearersKnown_ = StayHearers::One;
+        stayHearerAt_ = static_cast<std::uint32_t>(std::countr_zero(hearers));
+        stayHearer_ = components_[stayHearerAt_].get();
+    } else {
+        stayHearersKnown_ = StayHearers::Many;
+    }
 }
 
 SceneObject* SceneObject::parentObject() const {
@@ -53,6 +83,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
     ref.owner_ = this;
     ref.RefreshActiveAndEnabled();
     components_.push_back(std::move(component));
+    stayHearersKnown_ = StayHearers::Unknown;
     world_->OnAttached(ref);
     return ref;
 }

@@ -2,6 +2,7 @@
 #include "engine/Component.h"
 #include "engine/Transform.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,11 @@ public:
     int layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
     void SetLayerRecursively(int layer);
+
+    // A number the application may give an object to tell apart sets of objects that share one
+    // world (plants laid out side by side); 0 until given. Neither inherited nor copied.
+    int group() const { return group_; }
+    void SetGroup(int group) { group_ = group; }
 
     // True for the objects of a template, which live outside the scene and never run.
     bool isTemplate() const { return isTemplate_; }
@@ -106,6 +112,7 @@ private:
     friend class World;
     friend class Transform;
     friend class DestroyQueue;
+    friend class Physics;
     SceneObject(World& world, std::string name, bool isTemplate);
     // Depth-first walk; the visitor returns false to stop. Skips inactive subtrees unless asked.
     void Visit(bool includeInactive, const std::function<bool(const SceneObject&)>& visitor) const;
@@ -121,8 +128,23 @@ private:
     bool pendingDestroy_ = false;
     bool freed_ = false;
     int layer_ = 0;
+    int group_ = 0;
+    // Bit i clear: component i is known not to listen to trigger stays (its base callback ran), so
+    // a stay passes it over unread. Set for every place not yet known; places from
+    // kStayMaskBits on are always asked. Beside the flags and the list a stay reads too.
+    static constexpr std::size_t kStayMaskBits = 64;
+    std::uint64_t stayHearers_ = ~std::uint64_t{0};
+    // What the mask leaves of the list, worked out when a stay needs it and forgotten whenever the
+    // list or the mask changes: no component, exactly one (stayHearer_ at stayHearerAt_), or more.
+    enum class StayHearers : std::uint8_t { Unknown, None, One, Many };
+    StayHearers stayHearersKnown_ = StayHearers::Unknown;
+    std::uint32_t stayHearerAt_ = 0;
+    Component* stayHearer_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    // After a component left the list: the bits follow the places that moved.
+    void RefreshStayHearers();
+    void LearnStayHearers();
 };
 
 template <class T> T* Component::GetComponent() const {

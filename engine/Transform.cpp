@@ -1,5 +1,6 @@
 #include "engine/Transform.h"
 
+#include "engine/Physics.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 
@@ -10,12 +11,16 @@
 
 namespace engine {
 
-Transform::~Transform() = default;
+Transform::~Transform() {
+    Physics::ForgetTransform(*this);
+}
 
 void Transform::Changed(bool hierarchy) {
     ++poseVersion_;
     if (hierarchy)
         ++hierarchyVersion_;
+    if (colliders_)
+        Physics::PoseChanged(*this);
     for (Transform* child : children_)
         child->Changed(hierarchy);
 }

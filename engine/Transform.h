@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class Collider;
+
 enum class Space { Self, World };
 
 // Position, rotation and scale relative to a parent. Axes: +X right, +Y up, +Z forward
@@ -79,6 +81,7 @@ private:
     friend class World;
     friend class DestroyQueue;
     friend class SceneObject;
+    friend class Physics;
     void DetachFromParent();
     void AssignRotation(glm::quat q);
     // Bumps the pose version (and with `hierarchy` the hierarchy version) of the whole subtree.
@@ -91,6 +94,9 @@ private:
     std::vector<Transform*> children_;
     std::uint64_t poseVersion_ = 0;
     std::uint64_t hierarchyVersion_ = 0;
+    // The colliders of this object registered with the physics, chained through the colliders: each
+    // pose change is reported to them, so that trigger detection looks only at what moved.
+    Collider* colliders_ = nullptr;
     // The world matrix and its inverse as of the pose versions they were made at: most transforms are
     // read far more often than they move, and each read would otherwise multiply up the whole chain.
     mutable glm::mat4 localToWorld_{1.0f};

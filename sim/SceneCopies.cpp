@@ -2,6 +2,7 @@
 
 #include "engine/AssetLibrary.h"
 #include "engine/Reflection.h"
+#include "engine/SceneObject.h"
 #include "engine/World.h"
 
 #include <algorithm>
@@ -300,6 +301,20 @@ int SceneCopies::CopyOf(const std::string& objectPath) {
                      [](char c) { return c >= '0' && c <= '9'; }))
         return 1;
     return std::stoi(root.substr(at + 2, 6));
+}
+
+int SceneCopies::CopyOf(engine::SceneObject& object) {
+    engine::SceneObject* root = &object;
+    while (engine::SceneObject* parent = root->parentObject())
+        root = parent;
+    if (root->group() == 0)
+        root->SetGroup(CopyOf(root->name()));
+    return root->group();
+}
+
+void SceneCopies::MarkCopies(const engine::World& world) {
+    for (engine::SceneObject* root : world.rootObjects())
+        root->SetGroup(CopyOf(root->name()));
 }
 
 nlohmann::json SceneCopies::Make(const nlohmann::json& scene, int copies) {

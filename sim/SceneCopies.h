@@ -3,6 +3,11 @@
 
 #include <string>
 
+namespace engine {
+class SceneObject;
+class World;
+} // namespace engine
+
 // A parsed scene with its plant laid out several times, for measuring the game on more content
 // than the default scene holds. The plant is every root object but the game's singletons (the
 // game manager, the registers, the camera rig, the interface and tutorial, and the empty markers
@@ -24,4 +29,8 @@ public:
     static std::string Suffix(int copy);
     // The copy an object of the laid-out scene belongs to, from its root's name ("W1_c3/Bar": 3).
     static int CopyOf(const std::string& objectPath);
+    // The same for a live object, kept on its root (SceneObject::group): given to every root by
+    // MarkCopies once the laid-out scene is loaded, and to a root made later at its first look.
+    static int CopyOf(engine::SceneObject& object);
+    static void MarkCopies(const engine::World& world);
 };

@@ -66,6 +66,7 @@ void LoadCopies(engine::World& world, engine::AssetLibrary& assets, const std::f
     }
     engine::SceneLoader::LoadText(world, assets, SceneCopies::Make(scene, copies).dump(), file.string(),
                                   file.parent_path());
+    SceneCopies::MarkCopies(world);
 }
 } // namespace
 
@@ -99,9 +100,7 @@ Simulation::Outcome Simulation::Run(const Settings& settings) {
         Autoplayer::Settings play = settings.play;
         // The player keeps to the first plant: the copies' builds and upgrades lie off its map.
         if (settings.copies > 1)
-            play.plays = [](const engine::Component& c) {
-                return SceneCopies::CopyOf(c.sceneObject().path()) == 1;
-            };
+            play.plays = [](const engine::Component& c) { return SceneCopies::CopyOf(c.sceneObject()) == 1; };
         Autoplayer player(world, play);
         BalanceRecorder recorder(world, outcome.report);
 

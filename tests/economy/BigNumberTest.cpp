@@ -491,6 +491,32 @@ TEST(BigNumberArithmeticTest, InPlaceFormsGiveTheOperatorsResults) {
     }
 }
 
+// The cap tells integers apart by their count of limbs and their top limb before it compares them whole:
+// around the maximum and the limb boundaries near it, each result is the exact one, capped.
+TEST(BigNumberArithmeticTest, TheCapHoldsAroundTheMaximumAndItsLimbs) {
+    const BigInteger max = BigNumber::GetMax().bigIntegerValue();
+    const BigInteger one = 1;
+    const std::vector<BigInteger> targets = {one << 256, one << 308,       max - (one << 256), max - 1,
+                                             max,        max + 1,          max + (one << 64),  one << 319,
+                                             one << 320, (one << 384) + 5, max * max};
+    for (const BigInteger& n : targets) {
+        SCOPED_TRACE(n.str());
+        const std::string capped = (n > max ? max : n).str();
+        EXPECT_EQ(Full(BigNumber(BigInteger(n))), capped);
+        const BigInteger half = n / 2, seventh = (n + 6) / 7;
+        if (n - half <= max) {
+            EXPECT_EQ(Full(BigNumber(BigInteger(half)) + BigNumber(BigInteger(n - half))), capped);
+        }
+        if (seventh <= max) {
+            const BigInteger product = seventh * 7;
+            EXPECT_EQ(Full(BigNumber(BigInteger(seventh)) * 7), (product > max ? max : product).str());
+        }
+        if (n <= max) {
+            EXPECT_EQ(Full(BigNumber(BigInteger(n)) - BigNumber(BigInteger(n + 1))), "0");
+        }
+    }
+}
+
 // One-limb amounts times 1.07 stay in double-limb arithmetic while the quotient fits one limb again.
 TEST(BigNumberArithmeticTest, MultiplyByDoubleAcrossTheLimbBoundary) {
     std::mt19937_64 generator(11u);

@@ -319,6 +319,36 @@ TEST_F(TriggerFixture, AVolumeFollowsEveryChangeOfItsPoseAndSize) {
     }
 }
 
+TEST_F(TriggerFixture, StaysInAStillWorldFollowHandlersAndComponentChanges) {
+    // Nothing moves after the first frame, so each frame only passes the pairs' stays on.
+    struct Quiet : engine::Component {}; // never listens to stays
+    struct Ender : engine::Component {
+        void OnTriggerStay(Collider& other) override {
+            if (other.sceneObject().name() == "Mover")
+                other.SetEnabled(false);
+        }
+    };
+    SceneObject& second = Object("Second", {0.5f, 0, 0});
+    second.AddComponent<BoxCollider>();
+    Quiet& quiet = second.AddComponent<Quiet>();
+    second.AddComponent<TriggerLog>();
+    mover.transform().SetPosition({-0.5f, 0, 0});
+    EXPECT_EQ(Frame(),
+              (Lines{"Zone enter Mover", "Mover enter Zone", "Zone enter Second", "Second enter Zone"}));
+    const Lines both{"Zone stay Mover", "Mover stay Zone", "Zone stay Second", "Second stay Zone"};
+    EXPECT_EQ(Frame(), both);
+    // A component ahead of a listener leaves: the listener, now in its place, still hears.
+    world.Destroy(quiet);
+    EXPECT_EQ(Frame(), both);
+    EXPECT_EQ(Frame(), both);
+    // A stay handler ends the first pair: it exits at once, the second pair goes on, and the
+    // ended pair is heard no more.
+    zone.AddComponent<Ender>();
+    EXPECT_EQ(Frame(), (Lines{"Zone stay Mover", "Zone exit Mover", "Mover exit Zone", "Zone stay Second",
+                              "Second stay Zone"}));
+    EXPECT_EQ(Frame(), (Lines{"Zone stay Second", "Second stay Zone"}));
+}
+
 // Many colliders wandering, growing past the grid's cells, switching role and leaving: every
 // frame, the pairs that hear a stay or an enter are exactly the overlapping pairs with a trigger.
 TEST(TriggerDetection, MatchesEveryPairTestedAgainstEveryOther) {

@@ -103,6 +103,27 @@ TEST_F(SceneCopiesTest, ThreeCopiesLoadAndPlayEachWithItsOwnObjectsKeysAndGround
     EXPECT_EQ(savedIds.size(), workshops.size());
 }
 
+TEST_F(SceneCopiesTest, TheCopyKeptOnEachRootAgreesWithItsName) {
+    engine::SceneLoader::LoadText(*world, assets, SceneCopies::Make(DefaultScene(), 3).dump(), "copies.json",
+                                  IDLE_ASSETS);
+    SceneCopies::MarkCopies(*world);
+    // Roots made later (a robot released from storage) and objects moved under another root.
+    engine::SceneObject& late = world->CreateObject("Late_c3");
+    engine::SceneObject& moved = world->CreateObject("Moved");
+    moved.transform().SetParent(&world->rootObjects().front()->transform());
+    std::set<int> seen;
+    for (engine::SceneObject* root : world->rootObjects())
+        for (const engine::Transform* t : root->GetComponentsInChildren<engine::Transform>(true)) {
+            const int copy = SceneCopies::CopyOf(t->sceneObject());
+            EXPECT_EQ(copy, SceneCopies::CopyOf(t->sceneObject().path())) << t->sceneObject().path();
+            seen.insert(copy);
+        }
+    EXPECT_EQ(seen, (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(SceneCopies::CopyOf(late), 3);
+    moved.transform().SetParent(&late.transform());
+    EXPECT_EQ(SceneCopies::CopyOf(moved), 3);
+}
+
 TEST_F(SceneCopiesTest, TextsAndTheMapsCornersStayAsTheyAreAndBadCountsAreRefused) {
     const Json copied = SceneCopies::Make(DefaultScene(), 2);
     std::map<std::string, const Json*> roots;
