@@ -9,11 +9,11 @@
 #include "ui/IncomeWidget.h"
 #include "ui/SFX.h"
 #include "ui/UI.h"
+#include "ui/UIButtonSaveTransfer.h"
 #include "ui/UICurrencyCounters.h"
 #include "ui/UIMenuButtons.h"
 #include "ui/UIPopupBuild.h"
 #include "ui/UIPopupManagers.h"
-#include "ui/UIButtonSaveTransfer.h"
 #include "ui/UIPopupSettings.h"
 #include "ui/UIPopupShop.h"
 #include "ui/UIPopupUpgrades.h"
@@ -61,14 +61,20 @@ UIPopupUpgrades* UpgradesPopup() {
 
 void InstallUIHooks() {
     ProductionHooks::openWorkshopUpgradePopup = [](Workshop& workshop) {
+        if (UI::TutorialCovers())
+            return;
         if (UIPopupUpgrades* popup = UpgradesPopup())
             popup->Show(&workshop);
     };
     ProductionHooks::openLoaderUpgradePopup = [](Loader& loader) {
+        if (UI::TutorialCovers())
+            return;
         if (UIPopupUpgrades* popup = UpgradesPopup())
             popup->Show(&loader);
     };
     ProductionHooks::openBuildPopup = [](Workshop& workshop) {
+        if (UI::TutorialCovers())
+            return;
         UI* ui = UI::instance.get();
         if (UIPopupBuild* popup = ui ? ui->popupBuild.get() : nullptr)
             popup->Show(&workshop);

@@ -24,7 +24,16 @@ struct DrawItem {
     Color color;
     std::string text; // the text of a Text item, the sprite id of a Sprite
     float fontSize = 0.0f;
+    Rect box; // a text's measured lines, inside `rect` unless even its smallest size overflows
     const SceneObject* source = nullptr; // valid until the scene changes
+};
+
+// Where a touch reaches something: a control's rectangle, or a world object's colliders seen
+// from the view (their union on the screen).
+struct TouchArea {
+    Rect rect;
+    bool control = false;
+    const SceneObject* source = nullptr;
 };
 
 // The frame's drawing, in order (later items over earlier ones). Items are reused from frame
@@ -34,7 +43,10 @@ public:
     glm::vec2 screenSize{0.0f};
     Color background;
 
-    void Clear() { count_ = 0; }
+    void Clear() {
+        count_ = 0;
+        touchAreas.clear();
+    }
     DrawItem& Add() {
         if (count_ == items_.size())
             items_.emplace_back();
@@ -45,9 +57,11 @@ public:
         item.color = {};
         item.text.clear(); // keeps its capacity
         item.fontSize = 0.0f;
+        item.box = {};
         item.source = nullptr;
         return item;
     }
+    std::vector<TouchArea> touchAreas;
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     const DrawItem& operator[](std::size_t i) const { return items_[i]; }
