@@ -1,8 +1,13 @@
 #include "tutorial/TutorialGuide.h"
 
+#include "camera/MapTouchScrolling.h"
 #include "core/WorkshopState.h"
+#include "engine/Camera.h"
 #include "core/WorkshopsRegister.h"
+#include "engine/Input.h"
 #include "engine/Reflection.h"
+#include "engine/Time.h"
+#include "engine/World.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
@@ -27,6 +32,9 @@ namespace {
 constexpr int kPartOneLastStep = 12;
 constexpr int kReleaseStep = 0;
 constexpr int kMergeStep = 2;
+// The share of the screen's half-size a target may lie from the centre and still count as in view.
+constexpr float kInViewShare = 0.6f;
+constexpr float kMoveEverySeconds = 2.0f;
 
 bool Waiting(const engine::Ref<TutorialPipeline>& pipeline, int step) {
     const TutorialPipeline* p = pipeline.get();
@@ -77,6 +85,7 @@ Workshop* TutorialGuide::NextWorkshopToBuild() {
 }
 
 void TutorialGuide::Update() {
+    sinceMove_ += time().unscaledDeltaTime;
     UITutorialPointer* hand = pointer.get();
     if (!hand)
         return;
@@ -103,6 +112,7 @@ void TutorialGuide::Update() {
             const bool ready = next->IsReadyToBuild();
             Point(next->sceneObject().name(), WithName(ready ? buildText : saveUpText, *next));
             hand->PointAt(next->transform());
+            BringIntoView(next->transform());
             return;
         }
     }
@@ -122,24 +132,37 @@ void TutorialGuide::Update() {
         if (last) {
             Point("storage", releaseText);
             hand->PointAt(last->transform());
+            BringIntoView(last->transform());
             return;
         }
     }
     if (Waiting(partTwo, kMergeStep)) {
-        RobotsRegister* robots = RobotsRegister::instance.get();
-        Robot* first = nullptr;
-        int count = 0;
-        if (robots)
-            for (const auto& robot : robots->robotsMap)
-                if (robot && robot->sceneObject().activeInHierarchy() && ++count == 1)
-                    first = robot.get();
-        if (first && count >= 2) {
+        if (Robot* robot = RobotOfAPair()) {
             Point("robot", mergeText);
-            hand->PointAt(first->transform());
+            hand->PointAt(robot->transform());
+            BringIntoView(robot->transform());
             return;
         }
     }
     Quiet();
+}
+
+Robot* TutorialGuide::RobotOfAPair() const {
+    RobotsRegister* robots = RobotsRegister::instance.get();
+    if (!robots)
+        return nullptr;
+    // The first robot that has a partner of its level; merged robots are the level's only one.
+    for (std::size_t i = 0; i < robots->robotsMap.size(); ++i) {
+        Robot* a = robots->robotsMap[i].get();
+        if (!a || !a->sceneObject().activeInHierarchy() || !a->state())
+            continue;
+        for (std::size_t j = i + 1; j < robots->robotsMap.size(); ++j) {
+            const Robot* b = robots->robotsMap[j].get();
+            if (b && b->sceneObject().activeInHierarchy() && b->state() && b->state()->level == a->state()->level)
+                return a;
+        }
+    }
+    return nullptr;
 }
 
 void TutorialGuide::Point(const std::string& what, const std::string& text) {
@@ -148,6 +171,24 @@ void TutorialGuide::Point(const std::string& what, const std::string& text) {
         hand->Show();
     hand->Say(text);
     showing_ = what;
+}
+
+void TutorialGuide::BringIntoView(const engine::Transform& target) {
+    // Not while a finger is on the screen, and not again before the last glide has had time to
+    // end, so the map stays the player's to scroll.
+    if (sinceMove_ < kMoveEverySeconds || world().input().touchCount() > 0)
+        return;
+    const engine::Camera* camera = engine::Camera::main(world());
+    MapTouchScrolling* map = MapTouchScrolling::instance.get();
+    if (!camera || !map || map->isTravelling())
+        return;
+    const glm::vec3 p = camera->WorldToScreenPoint(target.position());
+    const glm::vec2 half = glm::max(camera->screenSize * 0.5f, glm::vec2(1.0f));
+    const glm::vec2 off = glm::abs(glm::vec2(p.x, p.y) - half) / half;
+    if (off.x > kInViewShare || off.y > kInViewShare) {
+        map->MoveToPosition(target.position());
+        sinceMove_ = 0.0f;
+    }
 }
 
 void TutorialGuide::Quiet() {

@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace engine {
+class Transform;
+}
+class Robot;
 class TutorialPipeline;
 class UITutorialPointer;
 class Workshop;
@@ -37,6 +41,12 @@ private:
     static Workshop* NextWorkshopToBuild();
     void Point(const std::string& what, const std::string& text);
     void Quiet();
+    // Glides the map to a target that lies near the screen's edge or beyond it.
+    void BringIntoView(const engine::Transform& target);
+
+    // A robot in play with a partner of its level, or nullptr.
+    Robot* RobotOfAPair() const;
 
     std::string showing_;
+    float sinceMove_ = 1e9f;
 };

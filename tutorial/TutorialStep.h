@@ -32,6 +32,8 @@ public:
     virtual void StopInternal() {}
 
     bool stopped() const { return stopped_; }
+    // Something to show waits for the interface's popups to close.
+    bool waitingForPopup() const { return waitingForPopup_; }
 
     // One highlighter per object: highlighting a highlighted object changes nothing.
     static void HighlightObject(engine::SceneObject& object);

@@ -3,6 +3,9 @@
 #include "core/GameTime.h"
 #include "core/SaveTransfer.h"
 #include "economy/Bank.h"
+#include "tutorial/TutorialInterface.h"
+#include "tutorial/TutorialPipeline.h"
+#include "ui/UI.h"
 #include "engine/Camera.h"
 #include "engine/LoadError.h"
 #include "engine/Log.h"
@@ -27,7 +30,13 @@ constexpr double kFirstFrameSeconds = 1.0 / 60.0;
 } // namespace
 
 WebGame::WebGame(std::filesystem::path scene, engine::PreferenceStore& store)
-    : scene_(std::move(scene)), store_(store) {}
+    : scene_(std::move(scene)), store_(store) {
+    builder_.collectTouchAreas = true;
+}
+
+void WebGame::SetSpeed(int framesPerPageFrame) {
+    speed_ = std::clamp(framesPerPageFrame, 1, 64);
+}
 
 WebGame::~WebGame() {
     Stop();
@@ -105,7 +114,8 @@ void WebGame::Frame(double now) {
     // Touches are read against the view the player saw.
     engine::EventSystem::Of(*world_).SetView(CurrentView());
     try {
-        world_->Step(static_cast<float>(seconds));
+        for (int i = 0; i < speed_ && world_; ++i)
+            world_->Step(static_cast<float>(seconds));
     } catch (const engine::StoreError& e) {
         engine::LogError(std::string("saving failed: ") + e.what());
     }
@@ -122,7 +132,8 @@ void WebGame::Frame(double now) {
 }
 
 void WebGame::Pack() {
-    drawBuffer_.resize(kHeaderFloats + list_.size() * kFloatsPerItem);
+    drawBuffer_.resize(kHeaderFloats + list_.size() * kFloatsPerItem +
+                       list_.touchAreas.size() * kFloatsPerTouchArea);
     drawText_.clear();
     float* out = drawBuffer_.data();
     *out++ = list_.background.r;
@@ -132,7 +143,7 @@ void WebGame::Pack() {
     *out++ = list_.screenSize.x;
     *out++ = list_.screenSize.y;
     *out++ = static_cast<float>(list_.size());
-    *out++ = 0.0f;
+    *out++ = static_cast<float>(list_.touchAreas.size());
     for (const engine::DrawItem& item : list_) {
         *out++ = static_cast<float>(item.shape);
         *out++ = static_cast<float>(item.pass);
@@ -147,7 +158,18 @@ void WebGame::Pack() {
         *out++ = item.fontSize;
         *out++ = static_cast<float>(drawText_.size());
         *out++ = static_cast<float>(item.text.size());
+        *out++ = item.box.min.x;
+        *out++ = item.box.min.y;
+        *out++ = item.box.size.x;
+        *out++ = item.box.size.y;
         drawText_ += item.text;
+    }
+    for (const engine::TouchArea& area : list_.touchAreas) {
+        *out++ = area.rect.min.x;
+        *out++ = area.rect.min.y;
+        *out++ = area.rect.size.x;
+        *out++ = area.rect.size.y;
+        *out++ = area.control ? 1.0f : 0.0f;
     }
 }
 
@@ -205,6 +227,14 @@ std::string WebGame::Status() const {
     }
     status["crypto"] = Bank::instance().cryptoValue().ToString();
     status["cryptoLog10"] = Kelvane::Tools::BigNumber::GetLog10(Bank::instance().cryptoValue());
+    // The tutorial's saved progress per part, and what covers the map: for the page's checks.
+    nlohmann::json tutorial = nlohmann::json::array({0, 0});
+    for (const TutorialPipeline* pipeline : world_->FindObjectsOfType<TutorialPipeline>())
+        tutorial[pipeline->_part == 2 ? 1 : 0] = pipeline->stepIndex();
+    status["tutorial"] = tutorial;
+    status["tutorialShows"] = UI::TutorialCovers();
+    status["popupOpen"] = TutorialInterface::PopupOpen();
+    status["speed"] = speed_;
     status["fingersBegan"] = fingersBegan_;
     status["mouseBegan"] = mouseBegan_;
     status["screen"] = {screen_.x, screen_.y};

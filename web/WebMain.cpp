@@ -99,6 +99,10 @@ EMSCRIPTEN_KEEPALIVE const char* idle_status() {
 int main() {
     static page::ConsoleLogSink logSink;
     engine::SetLogSink(&logSink);
+    // The console shows warnings and errors; the page's address asks for the diagnostic lines
+    // with ?log=all.
+    const bool logAll = EM_ASM_INT({ return /[?&]log=all(&|$)/.test(location.search) ? 1 : 0; }) != 0;
+    engine::SetLogLevel(logAll ? engine::LogLevel::Info : engine::LogLevel::Warning);
     static page::ConsoleAnalyticsClient analytics;
     engine::Platform::SetAnalytics(&analytics);
     static page::PageAudioOutput audio;
@@ -110,6 +114,12 @@ int main() {
     engine::Platform::SetPreferences(store.get());
     RegisterGameTypes();
     game = std::make_unique<WebGame>("/assets/main_scene.json", *store);
+    // For tests only: ?speed=N steps the game N frames for each frame of the page.
+    const int speed = EM_ASM_INT({
+        var m = /[?&]speed=([0-9]+)/.exec(location.search);
+        return m ? parseInt(m[1], 10) : 1;
+    });
+    game->SetSpeed(speed);
     game->Start();
     // The page drives the frames from here on; the program stays loaded after main returns.
     return 0;

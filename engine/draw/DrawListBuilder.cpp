@@ -5,13 +5,11 @@
 #include "engine/Renderer.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
-#include "engine/ui/Toggle.h"
 
 #include <algorithm>
 #include <limits>
@@ -24,6 +22,13 @@ constexpr float kLabelPixels = 24.0f;
 
 bool OnLayer(const std::vector<int>& layers, int layer) {
     return std::find(layers.begin(), layers.end(), layer) != layers.end();
+}
+
+bool TakesPointer(const SceneObject& object) {
+    for (const auto& c : object.components())
+        if (c->takesPointer())
+            return true;
+    return false;
 }
 
 // Dark text on light colours, light text on dark ones.
@@ -99,8 +104,7 @@ void DrawListBuilder::AddGraphics(const SceneObject& object, const Canvas& canva
         if (!rt)
             continue;
         Rect rect = inWorld ? ProjectedBounds(rt->worldCorners(), view) : rt->screenRect();
-        if (collectTouchAreas && !inWorld && graphic->raycastTarget &&
-            (object.GetComponent<Button>() || object.GetComponent<Toggle>()))
+        if (collectTouchAreas && !inWorld && graphic->raycastTarget && TakesPointer(object))
             out.touchAreas.push_back({rect, true, &object});
         if (const auto* image = dynamic_cast<const Image*>(graphic)) {
             if (image->filled)
