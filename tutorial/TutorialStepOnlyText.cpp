@@ -22,12 +22,13 @@ UITutorialFakeAction& TutorialStepFakeAction::overlay() const {
 
 void TutorialStepFakeAction::ShowOverlay(engine::Transform* target, bool onPopup) {
     engine::Ref<engine::Transform> followed(target);
-    auto show = [this, followed, hasTarget = target != nullptr] {
+    auto show = [this, followed, onPopup, hasTarget = target != nullptr] {
         UITutorialFakeAction& fake = overlay();
         // A target gone while the step waited leaves the button where the step put it.
         if (hasTarget && followed.alive())
             fake.Follow(followed.get());
-        fake.SetCaption(stepText());
+        // On a popup the hand alone points at its button: the popup has the words.
+        fake.SetCaption(onPopup ? std::string() : stepText());
         fake.Show();
     };
     if (onPopup)

@@ -3,6 +3,7 @@
 #include "camera/CameraFocuser.h"
 #include "camera/MapTouchScrolling.h"
 #include "engine/Camera.h"
+#include "engine/Collider.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/SceneObject.h"
@@ -86,9 +87,22 @@ void UITutorialFakeAction::PlaceOverFollowed() {
     if (!target || !button || !camera)
         return;
     const glm::vec3 p = camera->WorldToScreenPoint(target->position());
-    button->transform().SetPosition({p.x, p.y, 0.0f});
+    // Over the whole object as the screen shows it (its colliders), and never smaller than the
+    // button's own size.
+    glm::vec2 lo(p.x, p.y), hi(p.x, p.y);
+    for (const engine::Collider* c : target->sceneObject().GetComponentsInChildren<engine::Collider>()) {
+        const engine::Bounds b = c->bounds();
+        for (const glm::vec3 corner :
+             {b.min, b.max, glm::vec3(b.min.x, b.max.y, b.max.z), glm::vec3(b.max.x, b.max.y, b.min.z)}) {
+            const glm::vec3 s = camera->WorldToScreenPoint(corner);
+            lo = glm::min(lo, glm::vec2(s));
+            hi = glm::max(hi, glm::vec2(s));
+        }
+    }
+    const glm::vec2 centre = (lo + hi) * 0.5f;
+    button->transform().SetPosition({centre.x, centre.y, 0.0f});
     if (auto* rect = button->GetComponent<engine::RectTransform>())
-        rect->SetSize(defaultButtonSize_);
+        rect->SetSize(glm::max(defaultButtonSize_, hi - lo));
     // A target walking off the screen takes the camera with it.
     CameraFocuser* focuser = CameraFocuser::instance.get();
     const glm::vec2 half = glm::max(camera->screenSize * 0.5f, glm::vec2(1.0f));

@@ -117,21 +117,36 @@ void UITutorialPointer::Layout() {
     const glm::vec2 screen = screenSize();
     const std::optional<engine::Rect> target = targetRect();
     engine::RectTransform* h = hand.get();
+    // A target off the screen has nothing to point at (the camera or the guide brings it back).
+    const bool visible = target && target->max().x > 0.0f && target->max().y > 0.0f &&
+                         target->min.x < screen.x && target->min.y < screen.y;
     if (h)
-        h->sceneObject().SetActive(target.has_value());
+        h->sceneObject().SetActive(visible);
     engine::Rect covered{}; // the target and the hand, which the panel keeps clear of
     bool haveCovered = false;
-    if (target && h) {
+    if (visible && h) {
         const glm::vec2 size = h->size();
         const float bob = kBobPixels * 0.5f * (1.0f + std::sin(bob_));
-        // Above the target when there is room below the top band, else below it.
-        const bool above = target->max().y + gap + size.y + kBobPixels <= screen.y - reservedTop * 0.5f;
-        const float x = std::clamp(target->center().x, gap + size.x * 0.5f, screen.x - gap - size.x * 0.5f);
-        const float y =
-            above ? target->max().y + gap + size.y * 0.5f + bob : target->min.y - gap - size.y * 0.5f - bob;
+        float x = 0.0f, y = 0.0f;
+        const char* arrowText = "";
+        if (control_.alive()) {
+            // Beside a control, whose own words lie above and below it in a popup.
+            const bool right = target->max().x + gap + size.x + kBobPixels <= screen.x;
+            x = right ? target->max().x + gap + size.x * 0.5f + bob
+                      : target->min.x - gap - size.x * 0.5f - bob;
+            y = target->center().y;
+            arrowText = right ? "\xE2\x97\x80" : "\xE2\x96\xB6"; // left- or right-pointing
+        } else {
+            // Above the target when there is room below the top band, else below it.
+            const bool above = target->max().y + gap + size.y + kBobPixels <= screen.y - reservedTop * 0.5f;
+            x = std::clamp(target->center().x, gap + size.x * 0.5f, screen.x - gap - size.x * 0.5f);
+            y = above ? target->max().y + gap + size.y * 0.5f + bob
+                      : target->min.y - gap - size.y * 0.5f - bob;
+            arrowText = above ? "\xE2\x96\xBC" : "\xE2\x96\xB2"; // down- or up-pointing
+        }
         h->transform().SetPosition({x, y, 0.0f});
         if (engine::Text* arrow = handArrow.get())
-            arrow->text = above ? "\xE2\x96\xBC" : "\xE2\x96\xB2";
+            arrow->text = arrowText;
         const engine::Rect handRect = Around({x, y}, size);
         const glm::vec2 lo = glm::min(target->min, handRect.min);
         const glm::vec2 hi = glm::max(target->max(), handRect.max());

@@ -18,9 +18,11 @@
 #include "ui/UIPopupShop.h"
 #include "ui/UIPopupUpgrades.h"
 #include "ui/UIScreenGameplay.h"
+#include "ui/UIToggleShortNumbers.h"
 #include "ui/UIWidgetBuildPrice.h"
 #include "ui/UIWidgetBuildProgress.h"
 #include "ui/UIWidgetProgressBarUpgrade.h"
+#include "ui/UIWidgetSiteCost.h"
 #include "ui/UIWidgetUpgradeLine.h"
 
 void RegisterUITypes() {
@@ -45,6 +47,8 @@ void RegisterUITypes() {
     registry.RegisterComponent<UIWidgetUpgradeManager>("UIWidgetUpgradeManager");
     registry.RegisterComponent<UIPopupSettings>("UIPopupSettings");
     registry.RegisterComponent<UIButtonSaveTransfer>("UIButtonSaveTransfer");
+    registry.RegisterComponent<UIToggleShortNumbers>("UIToggleShortNumbers");
+    registry.RegisterComponent<UIWidgetSiteCost>("UIWidgetSiteCost");
     registry.RegisterComponent<UIPopupShop>("UIPopupShop");
     registry.RegisterComponent<UIWidgetButtonManagers>("UIWidgetButtonManagers");
     registry.RegisterComponent<UIWidgetButtonSettings>("UIWidgetButtonSettings");

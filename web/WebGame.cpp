@@ -3,9 +3,6 @@
 #include "core/GameTime.h"
 #include "core/SaveTransfer.h"
 #include "economy/Bank.h"
-#include "tutorial/TutorialInterface.h"
-#include "tutorial/TutorialPipeline.h"
-#include "ui/UI.h"
 #include "engine/Camera.h"
 #include "engine/LoadError.h"
 #include "engine/Log.h"
@@ -14,8 +11,15 @@
 #include "engine/StoreError.h"
 #include "engine/Touch.h"
 #include "engine/Transform.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "tutorial/TutorialInterface.h"
+#include "tutorial/TutorialPipeline.h"
+#include "tutorial/UITutorialFakeAction.h"
+#include "tutorial/UITutorialHint.h"
+#include "ui/UI.h"
+#include "ui/UIPopup.h"
 
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
@@ -204,6 +208,29 @@ std::string WebGame::Locate(const std::string& path) const {
         .dump();
 }
 
+bool WebGame::TutorialCoversPopup() const {
+    if (!UI::TutorialCovers() || !TutorialInterface::PopupOpen())
+        return false;
+    const UITutorialHint* hint = TutorialInterface::Hint();
+    const UITutorialHint* paper = TutorialInterface::Paper();
+    if ((hint && hint->shown()) || (paper && paper->shown()))
+        return true;
+    // An overlay may lie over a popup only with its button on one of that popup's buttons.
+    const UITutorialFakeAction* overlay = TutorialInterface::FakeAction();
+    const engine::Button* fake = overlay ? overlay->fakeButton.get() : nullptr;
+    const auto* fakeRect = fake ? fake->GetComponent<engine::RectTransform>() : nullptr;
+    if (!fakeRect)
+        return true;
+    const glm::vec2 centre = fakeRect->screenRect().center();
+    for (const UIPopup* popup : world_->FindObjectsOfType<UIPopup>())
+        if (popup->isShown())
+            for (const engine::Button* button : popup->GetComponentsInChildren<engine::Button>())
+                if (const auto* r = button->GetComponent<engine::RectTransform>();
+                    r && r->screenRect().Contains(centre))
+                    return false;
+    return true;
+}
+
 std::string WebGame::Status() const {
     nlohmann::json status = nlohmann::json::object();
     status["running"] = world_ != nullptr;
@@ -234,6 +261,7 @@ std::string WebGame::Status() const {
     status["tutorial"] = tutorial;
     status["tutorialShows"] = UI::TutorialCovers();
     status["popupOpen"] = TutorialInterface::PopupOpen();
+    status["tutorialCoversPopup"] = TutorialCoversPopup();
     status["speed"] = speed_;
     status["fingersBegan"] = fingersBegan_;
     status["mouseBegan"] = mouseBegan_;

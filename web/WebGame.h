@@ -56,6 +56,8 @@ public:
 
 private:
     engine::View CurrentView();
+    // A hint or an overlay lies over an open popup (an overlay whose button is on it aside).
+    bool TutorialCoversPopup() const;
     void Stop();
     void Pack();
 

@@ -326,9 +326,13 @@ function nextMove(list, s) {
   const texts = list.items.filter((i) => i.shape === "text");
   const hand = list.items.find((i) => i.shape === "sprite" && i.text === "hand");
   if (hand) {
-    const arrow = texts.find((t) => (t.text === "▼" || t.text === "▲") && within(centre(t.rect), hand.rect));
-    const c = centre(hand.rect);
-    const at = arrow?.text === "▲" ? { x: c.x, y: hand.rect.y - REACH } : { x: c.x, y: hand.rect.y + hand.rect.h + REACH };
+    const arrow = texts.find((t) => "▼▲◀▶".includes(t.text) && t.text && within(centre(t.rect), hand.rect));
+    const c = centre(hand.rect), r = hand.rect;
+    const at = {
+      "▲": { x: c.x, y: r.y - REACH },
+      "◀": { x: r.x - REACH, y: c.y },
+      "▶": { x: r.x + r.w + REACH, y: c.y },
+    }[arrow?.text] || { x: c.x, y: r.y + r.h + REACH };
     if (texts.some((t) => /^Drag\b/.test(t.text))) {
       // Onto the nearest other object of the same touch size as the one pointed at: a robot.
       const from = list.touchAreas.find((a) => !a.control && within(at, a.rect) && a.rect.w < 200);
@@ -364,8 +368,10 @@ test("a new player finishes both parts of the tutorial from what the screen show
   const checkScreen = async (name, portrait) => {
     const list = await page.evaluate(() => Idle.drawList());
     const s = await status(page);
+    const before = faults.length;
     for (const f of [...textFaults(list), ...touchFaults(list, { world: portrait }), ...coverFaults(s)])
       faults.push(`${name}: ${f}`);
+    if (process.env.IDLE_NEW_PLAYER_LOG) for (const f of faults.slice(before)) console.log("fault", f);
     if (process.env.IDLE_NEW_PLAYER_LOG) console.log(name, JSON.stringify(list.items.filter((i) => i.shape === "text" && i.pass !== "world").map((i) => i.text)));
     await shot(page, name);
   };

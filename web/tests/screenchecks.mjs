@@ -33,14 +33,14 @@ export function textFaults(list) {
   for (const t of texts) {
     const what = JSON.stringify(t.text);
     if (!inside(t.box, t.rect)) faults.push(`${what} (${show(t.box)}) runs out of its rectangle ${show(t.rect)}`);
-    if (t.pass !== "world" && !inside(t.box, { x: 0, y: 0, ...list.screen }))
+    if (t.pass === "interface" && !inside(t.box, { x: 0, y: 0, ...list.screen }))
       faults.push(`${what} (${show(t.box)}) runs off the screen`);
   }
   // Texts of one layer (the map's labels, or the interface) that share more than a sliver.
   for (let i = 0; i < texts.length; ++i)
     for (let j = i + 1; j < texts.length; ++j) {
       const a = texts[i], b = texts[j];
-      if ((a.pass === "world") !== (b.pass === "world")) continue;
+      if ((a.pass === "interface") !== (b.pass === "interface")) continue;
       if (!onScreen(a.box, list.screen) || !onScreen(b.box, list.screen)) continue;
       const shared = overlapArea(a.box, b.box);
       if (shared > 4 && shared > 0.02 * Math.min(a.box.w * a.box.h, b.box.w * b.box.h))
@@ -63,5 +63,5 @@ export function touchFaults(list, { world = true } = {}) {
 }
 
 export function coverFaults(status) {
-  return status.tutorialShows && status.popupOpen ? ["a hint or an overlay shows over an open popup"] : [];
+  return status.tutorialCoversPopup ? ["a hint or an overlay shows over an open popup"] : [];
 }

@@ -1,0 +1,55 @@
+#include "ui/UIWidgetSiteCost.h"
+
+#include "core/WorkshopState.h"
+#include "economy/Bank.h"
+#include "engine/Reflection.h"
+#include "engine/ui/Text.h"
+#include "production/Workshop.h"
+#include "production/WorkshopInfo.h"
+
+namespace {
+enum SiteState { kBuiltOrBuilding, kReady, kWaiting };
+
+int StateOf(const Workshop& w) {
+    if (w.buildInProgress || (w.state() && w.state()->isBuilt))
+        return kBuiltOrBuilding;
+    return w.IsReadyToBuild() ? kReady : kWaiting;
+}
+} // namespace
+
+void UIWidgetSiteCost::Reflect(engine::FieldList<UIWidgetSiteCost>& f) {
+    f.Add("workshop", &UIWidgetSiteCost::workshop).Add("textCost", &UIWidgetSiteCost::textCost);
+}
+
+void UIWidgetSiteCost::OnEnable() {
+    bank_ = Bank::instance().OnBankStateChangedEvent.SubscribeScoped([this](Bank&) { Refresh(); });
+    shownState_ = -1;
+    Refresh();
+}
+
+void UIWidgetSiteCost::OnDisable() {
+    bank_.Reset();
+}
+
+void UIWidgetSiteCost::Update() {
+    // Building and readiness change without the bank: only a change of state refreshes the text.
+    if (const Workshop* w = workshop.get(); w && StateOf(*w) != shownState_)
+        Refresh();
+}
+
+void UIWidgetSiteCost::Refresh() {
+    engine::Text* text = textCost.get();
+    const Workshop* w = workshop.get();
+    if (!text || !w)
+        return;
+    shownState_ = StateOf(*w);
+    if (shownState_ != kWaiting || !w->info) {
+        text->text.clear();
+        return;
+    }
+    const Kelvane::Tools::BigNumber& price = w->info->buildPrice;
+    const Kelvane::Tools::BigNumber& bank = Bank::instance().cryptoValue();
+    text->text = "Costs " + price.ToString();
+    if (bank < price)
+        text->text += "\n" + (price - bank).ToString() + " to go";
+}
