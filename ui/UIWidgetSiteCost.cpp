@@ -1,6 +1,7 @@
 #include "ui/UIWidgetSiteCost.h"
 
 #include "core/WorkshopState.h"
+#include "core/WorkshopsRegister.h"
 #include "economy/Bank.h"
 #include "engine/Reflection.h"
 #include "engine/ui/Text.h"
@@ -10,8 +11,23 @@
 namespace {
 enum SiteState { kBuiltOrBuilding, kReady, kWaiting };
 
+bool BuiltOrBuilding(const Workshop& w) {
+    return w.buildInProgress || (w.state() && w.state()->isBuilt);
+}
+
+// Only the next site to build says what it costs: one goal at a time.
+bool IsNextSite(const Workshop& w) {
+    const WorkshopsRegister* reg = WorkshopsRegister::instance.get();
+    if (!reg)
+        return true;
+    for (const auto& other : reg->workshops)
+        if (other && !BuiltOrBuilding(*other))
+            return other.get() == &w;
+    return false;
+}
+
 int StateOf(const Workshop& w) {
-    if (w.buildInProgress || (w.state() && w.state()->isBuilt))
+    if (BuiltOrBuilding(w) || !IsNextSite(w))
         return kBuiltOrBuilding;
     return w.IsReadyToBuild() ? kReady : kWaiting;
 }

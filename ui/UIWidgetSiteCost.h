@@ -9,8 +9,9 @@ class Text;
 } // namespace engine
 class Workshop;
 
-// Beside the build price (which shows once the site can be built): what a site not yet
-// affordable costs and how far the bank is from it, so the player knows what to save towards.
+// Beside the build price (which shows once the site can be built): what the next site to build
+// costs while the bank cannot pay it yet, and how far the bank is from it, so the player knows what
+// to save towards.
 class UIWidgetSiteCost : public engine::Component {
 public:
     engine::Ref<Workshop> workshop;
