@@ -2,14 +2,14 @@
 
 #include "camera/MapTouchScrolling.h"
 #include "core/WorkshopState.h"
-#include "engine/Camera.h"
 #include "core/WorkshopsRegister.h"
+#include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/Reflection.h"
-#include "engine/Time.h"
-#include "engine/World.h"
 #include "engine/SceneObject.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "production/CargoSlot.h"
@@ -35,6 +35,7 @@ constexpr int kMergeStep = 2;
 // The share of the screen's half-size a target may lie from the centre and still count as in view.
 constexpr float kInViewShare = 0.6f;
 constexpr float kMoveEverySeconds = 2.0f;
+constexpr float kIdleSeconds = 3.0f;
 
 bool Waiting(const engine::Ref<TutorialPipeline>& pipeline, int step) {
     const TutorialPipeline* p = pipeline.get();
@@ -86,6 +87,7 @@ Workshop* TutorialGuide::NextWorkshopToBuild() {
 
 void TutorialGuide::Update() {
     sinceMove_ += time().unscaledDeltaTime;
+    sinceTouch_ = world().input().touchCount() > 0 ? 0.0f : sinceTouch_ + time().unscaledDeltaTime;
     UITutorialPointer* hand = pointer.get();
     if (!hand)
         return;
@@ -140,7 +142,9 @@ void TutorialGuide::Update() {
         if (Robot* robot = RobotOfAPair()) {
             Point("robot", mergeText);
             hand->PointAt(robot->transform());
-            BringIntoView(robot->transform());
+            // Robots walk: the map follows only when no robot of a pair is in view.
+            if (!InView(robot->transform(), kInViewShare))
+                BringIntoView(robot->transform());
             return;
         }
     }
@@ -151,18 +155,36 @@ Robot* TutorialGuide::RobotOfAPair() const {
     RobotsRegister* robots = RobotsRegister::instance.get();
     if (!robots)
         return nullptr;
-    // The first robot that has a partner of its level; merged robots are the level's only one.
-    for (std::size_t i = 0; i < robots->robotsMap.size(); ++i) {
-        Robot* a = robots->robotsMap[i].get();
+    // A robot that has a partner of its level, one in view first.
+    Robot* first = nullptr;
+    const auto& map = robots->robotsMap;
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        Robot* a = map[i].get();
         if (!a || !a->sceneObject().activeInHierarchy() || !a->state())
             continue;
-        for (std::size_t j = i + 1; j < robots->robotsMap.size(); ++j) {
-            const Robot* b = robots->robotsMap[j].get();
-            if (b && b->sceneObject().activeInHierarchy() && b->state() && b->state()->level == a->state()->level)
+        for (std::size_t j = 0; j < map.size(); ++j) {
+            const Robot* b = map[j].get();
+            if (j == i || !b || !b->sceneObject().activeInHierarchy() || !b->state() ||
+                b->state()->level != a->state()->level)
+                continue;
+            if (InView(a->transform(), kInViewShare))
                 return a;
+            if (!first)
+                first = a;
+            break;
         }
     }
-    return nullptr;
+    return first;
+}
+
+bool TutorialGuide::InView(const engine::Transform& target, float share) const {
+    const engine::Camera* camera = engine::Camera::main(world());
+    if (!camera)
+        return true;
+    const glm::vec3 p = camera->WorldToScreenPoint(target.position());
+    const glm::vec2 half = glm::max(camera->screenSize * 0.5f, glm::vec2(1.0f));
+    const glm::vec2 off = glm::abs(glm::vec2(p.x, p.y) - half) / half;
+    return off.x <= share && off.y <= share;
 }
 
 void TutorialGuide::Point(const std::string& what, const std::string& text) {
@@ -174,18 +196,14 @@ void TutorialGuide::Point(const std::string& what, const std::string& text) {
 }
 
 void TutorialGuide::BringIntoView(const engine::Transform& target) {
-    // Not while a finger is on the screen, and not again before the last glide has had time to
-    // end, so the map stays the player's to scroll.
-    if (sinceMove_ < kMoveEverySeconds || world().input().touchCount() > 0)
+    // Only for a player who has left the screen alone for a while, and not again before the last
+    // glide has had time to end: the map stays the player's to scroll.
+    if (sinceMove_ < kMoveEverySeconds || sinceTouch_ < kIdleSeconds)
         return;
-    const engine::Camera* camera = engine::Camera::main(world());
     MapTouchScrolling* map = MapTouchScrolling::instance.get();
-    if (!camera || !map || map->isTravelling())
+    if (!map || map->isTravelling())
         return;
-    const glm::vec3 p = camera->WorldToScreenPoint(target.position());
-    const glm::vec2 half = glm::max(camera->screenSize * 0.5f, glm::vec2(1.0f));
-    const glm::vec2 off = glm::abs(glm::vec2(p.x, p.y) - half) / half;
-    if (off.x > kInViewShare || off.y > kInViewShare) {
+    if (!InView(target, kInViewShare)) {
         map->MoveToPosition(target.position());
         sinceMove_ = 0.0f;
     }

@@ -46,7 +46,10 @@ private:
 
     // A robot in play with a partner of its level, or nullptr.
     Robot* RobotOfAPair() const;
+    // Whether the target lies within `share` of the screen's half-size from its centre.
+    bool InView(const engine::Transform& target, float share) const;
 
     std::string showing_;
     float sinceMove_ = 1e9f;
+    float sinceTouch_ = 1e9f;
 };
