@@ -9,6 +9,7 @@
 #include "production/Workshop.h"
 #include "tutorial/TutorialGuide.h"
 #include "tutorial/TutorialHandlerPart2.h"
+#include "tutorial/TutorialHighlightDrawOrder.h"
 #include "tutorial/TutorialHighlighterWolrd.h"
 #include "tutorial/TutorialInterface.h"
 #include "tutorial/TutorialPipeline.h"
@@ -63,6 +64,7 @@ void RegisterTutorialTypes() {
     registry.RegisterComponent<UITutorialFakeAction>("UITutorialFakeAction");
     registry.RegisterComponent<UITutorialPointer>("UITutorialPointer");
     registry.RegisterComponent<TutorialGuide>("TutorialGuide");
+    registry.RegisterComponent<TutorialHighlightDrawOrder>("TutorialHighlightDrawOrder");
     registry.RegisterComponent<TutorialHighlighterWolrd>("TutorialHighlighterWolrd");
     registry.RegisterComponent<TutorialPipeline>("TutorialPipeline");
     registry.RegisterComponent<TutorialHandlerPart2>("TutorialHandlerPart2");

@@ -15,13 +15,17 @@ const overlapArea = (a, b) =>
 const onScreen = (r, screen) => r.x + r.w > 0 && r.y + r.h > 0 && r.x < screen.w && r.y < screen.h;
 const show = (r) => `${Math.round(r.x)},${Math.round(r.y)} ${Math.round(r.w)}x${Math.round(r.h)}`;
 
-// A text hidden under an opaque shape drawn after it is not on the screen.
+// A text mostly hidden under an opaque shape drawn after it (a marker under a parked loader) is
+// not read on the screen.
 function visibleTexts(list) {
   const { items } = list;
   const texts = [];
   items.forEach((item, i) => {
     if (item.shape !== "text" || !item.text.trim()) return;
-    const covered = items.slice(i + 1).some((o) => o.shape !== "text" && o.alpha >= 0.95 && inside(item.box, o.rect, 0));
+    const area = item.box.w * item.box.h;
+    const covered = items
+      .slice(i + 1)
+      .some((o) => o.shape !== "text" && o.alpha >= 0.95 && overlapArea(item.box, o.rect) >= 0.5 * area);
     if (!covered) texts.push(item);
   });
   return texts;
@@ -40,7 +44,9 @@ export function textFaults(list) {
   for (let i = 0; i < texts.length; ++i)
     for (let j = i + 1; j < texts.length; ++j) {
       const a = texts[i], b = texts[j];
-      if ((a.pass === "interface") !== (b.pass === "interface")) continue;
+      // What the tutorial highlights is drawn over the interface: it must not land on its words.
+      const highlightOverInterface = (a.pass === "interface" && b.pass === "after") || (a.pass === "after" && b.pass === "interface");
+      if ((a.pass === "interface") !== (b.pass === "interface") && !highlightOverInterface) continue;
       if (!onScreen(a.box, list.screen) || !onScreen(b.box, list.screen)) continue;
       const shared = overlapArea(a.box, b.box);
       if (shared > 4 && shared > 0.02 * Math.min(a.box.w * a.box.h, b.box.w * b.box.h))
