@@ -8,6 +8,8 @@
 #include "production/Workshop.h"
 #include "production/WorkshopInfo.h"
 
+#include <string>
+
 namespace {
 enum SiteState { kBuiltOrBuilding, kReady, kWaiting };
 
@@ -65,7 +67,13 @@ void UIWidgetSiteCost::Refresh() {
     }
     const Kelvane::Tools::BigNumber& price = w->info->buildPrice;
     const Kelvane::Tools::BigNumber& bank = Bank::instance().cryptoValue();
-    text->text = "Costs " + price.ToString();
+    // The formatter leaves a space where a number below a thousand has no order.
+    const auto trimmed = [](std::string t) {
+        while (!t.empty() && t.back() == ' ')
+            t.pop_back();
+        return t;
+    };
+    text->text = "Costs " + trimmed(price.ToString());
     if (bank < price)
-        text->text += "\n" + (price - bank).ToString() + " to go";
+        text->text += "\n" + trimmed((price - bank).ToString()) + " to go";
 }
