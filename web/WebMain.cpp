@@ -101,7 +101,8 @@ int main() {
     engine::SetLogSink(&logSink);
     // The console shows warnings and errors; the page's address asks for the diagnostic lines
     // with ?log=all.
-    const bool logAll = EM_ASM_INT({ return /[?&]log=all(&|$)/.test(location.search) ? 1 : 0; }) != 0;
+    const bool logAll =
+        EM_ASM_INT({ return new URLSearchParams(location.search).get("log") == "all" ? 1 : 0; }) != 0;
     engine::SetLogLevel(logAll ? engine::LogLevel::Info : engine::LogLevel::Warning);
     static page::ConsoleAnalyticsClient analytics;
     engine::Platform::SetAnalytics(&analytics);
@@ -115,10 +116,8 @@ int main() {
     RegisterGameTypes();
     game = std::make_unique<WebGame>("/assets/main_scene.json", *store);
     // For tests only: ?speed=N steps the game N frames for each frame of the page.
-    const int speed = EM_ASM_INT({
-        var m = /[?&]speed=([0-9]+)/.exec(location.search);
-        return m ? parseInt(m[1], 10) : 1;
-    });
+    const int speed =
+        EM_ASM_INT({ return parseInt(new URLSearchParams(location.search).get("speed") || "1", 10) || 1; });
     game->SetSpeed(speed);
     game->Start();
     // The page drives the frames from here on; the program stays loaded after main returns.
