@@ -25,6 +25,7 @@ void Robot::Reflect(engine::FieldList<Robot>& f) {
         .Add("_animator", &Robot::_animator)
         .Add("m_info", &Robot::m_info)
         .Add("visualContainer", &Robot::visualContainer)
+        .Add("mergeMark", &Robot::mergeMark)
         .Add("_roboDetector", &Robot::_roboDetector)
         .Add("widgetRobotLvl", &Robot::widgetRobotLvl)
         .Add("_pivotToFocus", &Robot::_pivotToFocus)
@@ -250,6 +251,11 @@ engine::Routine Robot::GrabTimer() {
     co_await engine::WaitRealSeconds{RoboBehavior::GRAB_TIMER_VALUE};
     grabTimer_ = 0;
     SetBehavior<RoboBehaviorGrabbed>();
+}
+
+void Robot::ShowMergeMark(bool shown) {
+    if (engine::SceneObject* mark = mergeMark.get())
+        mark->SetActive(shown);
 }
 
 void Robot::Activate() {

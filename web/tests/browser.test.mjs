@@ -300,6 +300,7 @@ test("a finger drags one robot onto another of the same level and they merge", a
     await frames(page, 2);
   }
   await frames(page, 5);
+  await shot(page, "merge-over-partner"); // the held robot lifted, its partner marked
   await touch("touchEnd", []);
   await frames(page, 30);
   await shot(page, "merge-after");
