@@ -361,6 +361,13 @@ function nextMove(list, s) {
 test("a new player finishes both parts of the tutorial from what the screen shows", { timeout: 20 * 60_000 }, async () => {
   const context = await browser.newContext(PHONE);
   const page = await openGame(context, url + "?speed=16");
+  // The console carries warnings, errors and the analytics events, not the diagnostic log.
+  const logLines = [];
+  let analytics = 0;
+  page.on("console", (m) => {
+    if (m.type() === "log") logLines.push(m.text());
+    if (m.type() === "info" && m.text().startsWith("analytics")) ++analytics;
+  });
   const touch = await fingers(page);
   const { textFaults, touchFaults, coverFaults } = await import("./screenchecks.mjs");
   const faults = [];
@@ -427,5 +434,7 @@ test("a new player finishes both parts of the tutorial from what the screen show
   console.log(`a new player finished the tutorial in ${Math.round(end.time)} s of game time with ${moves} moves over ${step} screens`);
   assert.deepEqual(faults, []);
   assert.deepEqual(page.errors, []);
+  assert.deepEqual(logLines.slice(0, 5), []);
+  assert.ok(analytics > 0, "no analytics event reached the console");
   await context.close();
 });
