@@ -309,6 +309,31 @@ test("a finger drags one robot onto another of the same level and they merge", a
   await context.close();
 });
 
+test("every menu popup keeps its texts apart and inside, with controls a finger hits, in portrait and landscape", async () => {
+  const { textFaults, touchFaults } = await import("./screenchecks.mjs");
+  const context = await browser.newContext(PHONE);
+  await seedSave(context); // past the tutorial, whose panels would otherwise lie over the menu
+  const page = await openGame(context, url);
+  await frames(page, 30);
+  const faults = [];
+  for (const [button, popup] of [["Settings", "PopupSettings"], ["Managers", "PopupManagers"], ["Shop", "PopupShop"]]) {
+    await tapOn(page, "UICanvas/ScreenGameplay/" + button);
+    for (const [viewport, name] of [[PHONE.viewport, "portrait"], [PHONE_LANDSCAPE.viewport, "landscape"]]) {
+      await page.setViewportSize(viewport);
+      await frames(page, 3);
+      const list = await page.evaluate(() => Idle.drawList());
+      for (const f of [...textFaults(list, { world: false }), ...touchFaults(list, { world: false })])
+        faults.push(`${button} ${name}: ${f}`);
+      await shot(page, `popup-${button.toLowerCase()}-${name}`);
+    }
+    await page.setViewportSize(PHONE.viewport);
+    await frames(page, 3);
+    await tapOn(page, `UICanvas/${popup}/Panel/Close`);
+  }
+  assert.deepEqual(faults, []);
+  await context.close();
+});
+
 // ---- A new player: touch only, each next move found from what the screen shows (the tutorial's
 // pointing hand, the hint's button), never from object names; every screen on the way checked in
 // portrait and in landscape from the draw list.

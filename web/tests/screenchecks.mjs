@@ -31,9 +31,10 @@ function visibleTexts(list) {
   return texts;
 }
 
-export function textFaults(list) {
+// `world: false` leaves the map's labels out (a screen checked for its interface alone).
+export function textFaults(list, { world = true } = {}) {
   const faults = [];
-  const texts = visibleTexts(list);
+  const texts = visibleTexts(list).filter((t) => world || t.pass === "interface");
   for (const t of texts) {
     const what = JSON.stringify(t.text);
     if (!inside(t.box, t.rect)) faults.push(`${what} (${show(t.box)}) runs out of its rectangle ${show(t.rect)}`);
