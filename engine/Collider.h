@@ -36,6 +36,9 @@ struct Bounds {
 class Collider : public Component {
 public:
     bool isTrigger = false;
+    // Only a place for presses: rays hit it, but it meets no trigger, so an object's touch area
+    // can be larger than the volume it triggers with.
+    bool touchOnly = false;
     glm::vec3 center{0.0f}; // in the object's local space
 
     static void Reflect(FieldList<Collider>& fields);

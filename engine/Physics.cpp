@@ -330,7 +330,7 @@ void Physics::DetectTriggers() {
     for (std::size_t k = 0; k < entries_.size(); ++k) {
         Entry& e = entries_[k];
         const Collider* c = e.collider;
-        if (!c)
+        if (!c || c->touchOnly)
             continue;
         anyTrigger |= c->isTrigger;
         if (!e.fresh && e.inGrid && c->isTrigger == e.trigger && c->VolumeCurrent(*e.transform))

@@ -59,6 +59,7 @@ void Robot::Reflect(engine::FieldList<Robot>& f) {
         .Add("_animator", &Robot::_animator)
         .Add("m_info", &Robot::m_info)
         .Add("visualContainer", &Robot::visualContainer)
+        .Add("mergeMark", &Robot::mergeMark)
         .Add("_roboDetector", &Robot::_roboDetector)
         .Add("widgetRobotLvl", &Robot::widgetRobotLvl)
         .Add("_pivotToFocus", &Robot::_pivotToFocus)
@@ -290,6 +291,11 @@ engine::Routine Robot::GrabTimer() {
     grabTimer_ = 0;
     pressGrabbed_ = true;
     SetBehavior<RoboBehaviorGrabbed>();
+}
+
+void Robot::ShowMergeMark(bool shown) {
+    if (engine::SceneObject* mark = mergeMark.get())
+        mark->SetActive(shown);
 }
 
 void Robot::Activate() {

@@ -20,9 +20,11 @@
 #include "ui/UIPopupShop.h"
 #include "ui/UIPopupUpgrades.h"
 #include "ui/UIScreenGameplay.h"
+#include "ui/UIToggleShortNumbers.h"
 #include "ui/UIWidgetBuildPrice.h"
 #include "ui/UIWidgetBuildProgress.h"
 #include "ui/UIWidgetProgressBarUpgrade.h"
+#include "ui/UIWidgetSiteCost.h"
 #include "ui/UIWidgetUpgradeLine.h"
 
 void RegisterUITypes() {
@@ -49,6 +51,8 @@ void RegisterUITypes() {
     registry.RegisterComponent<UIWidgetUpgradeManager>("UIWidgetUpgradeManager");
     registry.RegisterComponent<UIPopupSettings>("UIPopupSettings");
     registry.RegisterComponent<UIButtonSaveTransfer>("UIButtonSaveTransfer");
+    registry.RegisterComponent<UIToggleShortNumbers>("UIToggleShortNumbers");
+    registry.RegisterComponent<UIWidgetSiteCost>("UIWidgetSiteCost");
     registry.RegisterComponent<UIPopupShop>("UIPopupShop");
     registry.RegisterComponent<UIWidgetButtonManagers>("UIWidgetButtonManagers");
     registry.RegisterComponent<UIWidgetButtonSettings>("UIWidgetButtonSettings");
@@ -65,14 +69,20 @@ UIPopupUpgrades* UpgradesPopup() {
 
 void InstallUIHooks() {
     ProductionHooks::openWorkshopUpgradePopup = [](Workshop& workshop) {
+        if (UI::TutorialCovers())
+            return;
         if (UIPopupUpgrades* popup = UpgradesPopup())
             popup->Show(&workshop);
     };
     ProductionHooks::openLoaderUpgradePopup = [](Loader& loader) {
+        if (UI::TutorialCovers())
+            return;
         if (UIPopupUpgrades* popup = UpgradesPopup())
             popup->Show(&loader);
     };
     ProductionHooks::openBuildPopup = [](Workshop& workshop) {
+        if (UI::TutorialCovers())
+            return;
         UI* ui = UI::instance.get();
         if (UIPopupBuild* popup = ui ? ui->popupBuild.get() : nullptr)
             popup->Show(&workshop);
