@@ -102,7 +102,10 @@ void Robot::Awake() {
     add(std::make_unique<RoboBehaviorIdle>(*this));
     add(std::make_unique<RoboBehaviorWalk>(*this));
     add(std::make_unique<RoboBehaviorWork>(*this));
-    if (restored)
+    // A saved level shows its skin from the start; so does a placed robot whose look the scene
+    // leaves to its level (an empty visual container).
+    const engine::Transform* look = visualContainer.get();
+    if (restored || (look && look->children().empty()))
         UpdateSkin();
 }
 

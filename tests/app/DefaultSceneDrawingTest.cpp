@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -65,6 +66,12 @@ TEST(DefaultSceneDrawingTest, AfterTenSecondsZonesWorkshopsLoadersAndLabelsAreOn
         EXPECT_GE(crates.size(), 3u);
         for (const char* loader : {"L1/Body", "L2/Body"})
             EXPECT_TRUE(drawn.count(world.Find(loader))) << loader;
+        // The first robot is dressed in its level's skin, though the scene places it without one.
+        const engine::SceneObject* look = world.Find("Robot1/Visual");
+        ASSERT_NE(look, nullptr);
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [look](const engine::SceneObject* source) {
+            return source && source->transform().parent() == &look->transform();
+        }));
 
         // The production bar is drawn as far across as its workshop's cycle has come.
         const auto* fill = world.Find("W1/Bar/Fill")->GetComponent<engine::Image>();
