@@ -41,6 +41,7 @@ Idle.drawList = function () {
     var item = { shape: ["rect", "ellipse", "sprite", "text", "path"][f[at]], pass: ["world", "interface", "after"][f[at + 1]],
       rect: box(f[at + 2], f[at + 3], f[at + 4], f[at + 5]), alpha: f[at + 9],
       text: f[at + 12] ? UTF8ToString(textBase + f[at + 11], f[at + 12]) : "", fontSize: f[at + 10] / ratio };
+    if (item.shape === "path") item.closed = f[at + IdlePaint.CLOSED] > 0;
     if (item.shape === "text") item.box = box(f[at + TEXT_BOX], f[at + TEXT_BOX + 1], f[at + TEXT_BOX + 2], f[at + TEXT_BOX + 3]);
     items.push(item);
   }

@@ -16,7 +16,9 @@ const onScreen = (r, screen) => r.x + r.w > 0 && r.y + r.h > 0 && r.x < screen.w
 const show = (r) => `${Math.round(r.x)},${Math.round(r.y)} ${Math.round(r.w)}x${Math.round(r.h)}`;
 
 // A text mostly hidden under an opaque shape drawn after it (a marker under a parked loader) is
-// not read on the screen.
+// not read on the screen. A picture's line (an open path) covers no more than its stroke, not the
+// rectangle around it.
+const covers = (o) => o.shape !== "text" && !(o.shape === "path" && !o.closed) && o.alpha >= 0.95;
 function visibleTexts(list) {
   const { items } = list;
   const texts = [];
@@ -25,7 +27,7 @@ function visibleTexts(list) {
     const area = item.box.w * item.box.h;
     const covered = items
       .slice(i + 1)
-      .some((o) => o.shape !== "text" && o.alpha >= 0.95 && overlapArea(item.box, o.rect) >= 0.5 * area);
+      .some((o) => covers(o) && overlapArea(item.box, o.rect) >= 0.5 * area);
     if (!covered) texts.push(item);
   });
   return texts;
