@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -176,9 +177,17 @@ SavedPair SavedPairOf(const BigInteger& n) {
     return {order, negative ? -value : value};
 }
 
+std::atomic<bool> shortSuffixesOn{false};
+
+constexpr std::string_view kShortSuffixes[] = {"", "K", "M", "B", "T"};
+
 void AppendOrderSuffix(std::string& out, int orderIndex) {
     if (orderIndex == 0)
         return;
+    if (shortSuffixesOn.load(std::memory_order_relaxed) && orderIndex < 5) {
+        out += kShortSuffixes[orderIndex];
+        return;
+    }
     const std::string_view name = NumberOrderName(static_cast<NumberOrder>(orderIndex));
     if (name.empty())
         out += std::to_string(orderIndex); // beyond ZZ: only texts parsed without a cap get here
@@ -271,7 +280,7 @@ std::string Formate(const BigInteger& magnitude, std::string_view format) {
         out += static_cast<char>('0' + tail1);
         out += static_cast<char>('0' + tail2 % 10);
     }
-    if (layout.spaced)
+    if (layout.spaced && !(shortSuffixesOn.load(std::memory_order_relaxed) && orderIndex > 0))
         out += ' ';
     AppendOrderSuffix(out, orderIndex);
     return out;
@@ -873,6 +882,14 @@ std::int32_t BigNumber::GetHashCode() const {
     hash = hash * 397u ^ IntegerHash(V(*this));
     hash = hash * 397u ^ (initialized_ ? 1u : 0u);
     return engine::BitCast<std::int32_t>(hash);
+}
+
+void BigNumber::SetShortSuffixes(bool on) {
+    shortSuffixesOn.store(on, std::memory_order_relaxed);
+}
+
+bool BigNumber::shortSuffixes() {
+    return shortSuffixesOn.load(std::memory_order_relaxed);
 }
 
 std::string BigNumber::ToString() const {

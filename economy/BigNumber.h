@@ -186,6 +186,11 @@ public:
     // imply equal hashes when a saved pair carries more digits than the integer's own pair.
     std::int32_t GetHashCode() const;
 
+    // Texts name the order with a short suffix (K, M, B, T, then AA...) instead of its word, the
+    // digits cut as before and the suffix right after them: a display preference of the player's.
+    static void SetShortSuffixes(bool on);
+    static bool shortSuffixes();
+
     // "XXX.XC".
     std::string ToString() const;
     // One of the FORMAT_ constants, in any letter case; throws FormatError for another format when the

@@ -55,7 +55,9 @@ bool BoxesOverlap(glm::vec3 ca, const glm::mat3& A, glm::vec3 ha, glm::vec3 cb, 
 } // namespace
 
 void Collider::Reflect(FieldList<Collider>& fields) {
-    fields.Add("isTrigger", &Collider::isTrigger).Add("center", &Collider::center);
+    fields.Add("isTrigger", &Collider::isTrigger)
+        .Add("touchOnly", &Collider::touchOnly)
+        .Add("center", &Collider::center);
 }
 
 void BoxCollider::Reflect(FieldList<BoxCollider>& fields) {

@@ -35,7 +35,7 @@ struct Bounds {
 // staying in and leaving it to the components of both objects.
 class Collider : public Component {
 public:
-    // isTrigger and center: the editor-set fields, declared at the end of the class.
+    // isTrigger, touchOnly and center: the editor-set fields, declared at the end of the class.
 
     static void Reflect(FieldList<Collider>& fields);
 
@@ -106,6 +106,9 @@ public:
     // Last of the members, so that they share a cache line with the sizes of the shapes derived
     // from this class: the physics compares them all with what it last used, in every frame.
     bool isTrigger = false;
+    // Only a place for presses: rays hit it, but it meets no trigger, so an object's touch area
+    // can be larger than the volume it triggers with.
+    bool touchOnly = false;
     glm::vec3 center{0.0f}; // in the object's local space
 };
 

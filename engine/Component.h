@@ -73,6 +73,8 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
 
     // Pointer callbacks, sent to the components of the object the pointer hit.
+    // True for components that act on presses (controls): what a touch area check counts.
+    virtual bool takesPointer() const { return false; }
     virtual void OnPointerDown(const PointerEvent&) {}
     virtual void OnPointerClick(const PointerEvent&) {} // released after a click
     virtual void OnDrag(const PointerEvent&) {}

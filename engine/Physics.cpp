@@ -472,6 +472,14 @@ void Physics::DetectTriggers() {
             if (!w.collider || !w.queued)
                 continue;
             w.queued = false;
+            if (w.collider->touchOnly) {
+                // Never placed, so it meets no trigger; what it was is kept so it is not queued
+                // again until it changes.
+                w.center = w.collider->center;
+                w.extent = w.collider->extent();
+                w.shaped = true;
+                continue;
+            }
             moved_.push_back(k);
         }
         queued_.clear();
@@ -521,7 +529,8 @@ void Physics::DetectTriggers() {
         const Entry& t = entries_[static_cast<std::size_t>(k)];
         if (t.oversize) {
             for (std::size_t other = 0; other < entries_.size(); ++other)
-                if (static_cast<int>(other) != k && entries_[other].collider)
+                if (static_cast<int>(other) != k && entries_[other].collider &&
+                    !entries_[other].collider->touchOnly)
                     TestAgainst(k, static_cast<int>(other));
             continue;
         }

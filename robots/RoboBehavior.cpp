@@ -197,6 +197,11 @@ void RoboBehaviorGrabbed::Enter(std::type_index oldBehaviorType) {
     if (engine::NavMeshAgent* agent = myRobot.navigationAgent.get())
         agent->SetEnabled(false);
     takePosition_ = myRobot.transform().position();
+    if (engine::Transform* look = myRobot.visualContainer.get(); look && !visualLifted_) {
+        visualRestPosition_ = look->localPosition();
+        look->SetLocalPosition(visualRestPosition_ + glm::vec3(0, HELD_LIFT, 0));
+        visualLifted_ = true;
+    }
     RoboBehavior::Enter();
     if (waitAndGoRoutine_ != 0) {
         myRobot.StopRoutine(waitAndGoRoutine_);
@@ -207,6 +212,10 @@ void RoboBehaviorGrabbed::Enter(std::type_index oldBehaviorType) {
 
 void RoboBehaviorGrabbed::Exit() {
     RoboBehavior::Exit();
+    MarkPartner(nullptr);
+    if (engine::Transform* look = myRobot.visualContainer.get(); look && visualLifted_)
+        look->SetLocalPosition(visualRestPosition_);
+    visualLifted_ = false;
     if (returningRoutine_ != 0) {
         myRobot.StopRoutine(returningRoutine_);
         returningRoutine_ = 0;
@@ -226,6 +235,18 @@ void RoboBehaviorGrabbed::OnMouseDrag(const engine::PointerEvent& event) {
         return;
     myRobot.transform().SetPosition(p);
     RobotsHooks::ReadGrabbedMovement();
+    const RoboDetector* detector = myRobot.roboDetector();
+    MarkPartner(detector ? detector->robotToMerge() : nullptr);
+}
+
+void RoboBehaviorGrabbed::MarkPartner(Robot* partner) {
+    if (markedPartner_.get() == partner)
+        return;
+    if (Robot* old = markedPartner_.get())
+        old->ShowMergeMark(false);
+    markedPartner_ = partner;
+    if (partner)
+        partner->ShowMergeMark(true);
 }
 
 void RoboBehaviorGrabbed::OnMouseUp() {
@@ -236,6 +257,7 @@ void RoboBehaviorGrabbed::OnMouseUp() {
         return;
     }
     dragging_ = false;
+    MarkPartner(nullptr);
     if (!myRobot.readyToMerge()) {
         ReturnToOldBehavior();
         return;

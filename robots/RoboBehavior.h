@@ -111,6 +111,8 @@ public:
     static constexpr float RETURN_DURATION = 1.0f;
     static constexpr float SMOOTHING = 5.0f;
     static constexpr float RAY_LENGTH = 1000.0f;
+    // How far the held robot's look rises above its place (world units).
+    static constexpr float HELD_LIFT = 0.6f;
 
     explicit RoboBehaviorGrabbed(Robot& robot);
     const char* className() const override { return "RoboBehaviorGrabbed"; }
@@ -138,7 +140,14 @@ private:
     engine::Routine ReturningRoutine();
     engine::Routine WaitSecAndGoRoutine();
 
+    // The partner marked as the one a drop would merge with, if any.
+    void MarkPartner(Robot* partner);
+
     glm::vec3 takePosition_{0.0f};
+    // The held robot's look is lifted towards the camera, so it is drawn over what it passes.
+    glm::vec3 visualRestPosition_{0.0f};
+    bool visualLifted_ = false;
+    engine::Ref<Robot> markedPartner_;
     std::type_index oldBehaviorType_;
     engine::RoutineHandle returningRoutine_ = 0;
     engine::RoutineHandle waitAndGoRoutine_ = 0;

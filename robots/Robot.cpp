@@ -59,6 +59,7 @@ void Robot::Reflect(engine::FieldList<Robot>& f) {
         .Add("_animator", &Robot::_animator)
         .Add("m_info", &Robot::m_info)
         .Add("visualContainer", &Robot::visualContainer)
+        .Add("mergeMark", &Robot::mergeMark)
         .Add("_roboDetector", &Robot::_roboDetector)
         .Add("widgetRobotLvl", &Robot::widgetRobotLvl)
         .Add("_pivotToFocus", &Robot::_pivotToFocus)
@@ -101,7 +102,10 @@ void Robot::Awake() {
     add(std::make_unique<RoboBehaviorIdle>(*this));
     add(std::make_unique<RoboBehaviorWalk>(*this));
     add(std::make_unique<RoboBehaviorWork>(*this));
-    if (restored)
+    // A saved level shows its skin from the start; so does a placed robot whose look the scene
+    // leaves to its level (an empty visual container).
+    const engine::Transform* look = visualContainer.get();
+    if (restored || (look && look->children().empty()))
         UpdateSkin();
 }
 
@@ -290,6 +294,11 @@ engine::Routine Robot::GrabTimer() {
     grabTimer_ = 0;
     pressGrabbed_ = true;
     SetBehavior<RoboBehaviorGrabbed>();
+}
+
+void Robot::ShowMergeMark(bool shown) {
+    if (engine::SceneObject* mark = mergeMark.get())
+        mark->SetActive(shown);
 }
 
 void Robot::Activate() {

@@ -50,6 +50,8 @@ public:
     engine::Ref<WidgetRobotLevel> widgetRobotLvl;
     engine::Ref<engine::Transform> _pivotToFocus;
     engine::TemplateRef mergeFxTemplate;
+    // Shown while a held robot would merge with this one if let go; optional.
+    engine::Ref<engine::SceneObject> mergeMark;
 
     Robot();
     ~Robot() override;
@@ -66,6 +68,7 @@ public:
     // Being dragged by a finger (not gliding back, not waiting after a merge).
     bool isGrabbed() const;
     bool readyToMerge() const;
+    void ShowMergeMark(bool shown);
     // The level's cleaning rate, or 1 without a level table.
     int LevelRate(int level) const;
 

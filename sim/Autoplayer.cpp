@@ -27,6 +27,7 @@
 #include "robots/RubbishZone.h"
 #include "robots/StorageZone.h"
 #include "tutorial/TutorialPipeline.h"
+#include "tutorial/TutorialStep.h"
 #include "tutorial/UITutorialFakeAction.h"
 #include "tutorial/UITutorialHint.h"
 #include "ui/ButtonUpgrade.h"
@@ -154,10 +155,14 @@ bool Autoplayer::Look() {
     }
     if (TutorialOverlay())
         return true;
-    // A tutorial step about to show: let it come before doing anything of one's own.
-    for (const TutorialPipeline* part : world_.FindObjectsOfType<TutorialPipeline>())
+    // A tutorial step about to show: let it come before doing anything of one's own; one that
+    // waits for the popups to close gets them closed.
+    for (const TutorialPipeline* part : world_.FindObjectsOfType<TutorialPipeline>()) {
         if (part->currentStep() && !part->stepStarted())
             return false;
+        if (const TutorialStep* step = part->currentStep(); step && step->waitingForPopup())
+            return ClosePopup();
+    }
     return OpenPopup() || BuildSomething() || (settings_.merge && MergeRobots()) || ReleaseRobot() ||
            OpenUpgrade();
 }
@@ -334,6 +339,10 @@ bool Autoplayer::OpenPopup() {
         if (const engine::Component* shown = upgrades->shownObject())
             cheapestSeen_[shown] = cheapest; // none: every line is at its top
     }
+    return ClosePopup();
+}
+
+bool Autoplayer::ClosePopup() {
     for (UIPopup* popup : world_.FindObjectsOfType<UIPopup>()) {
         if (!popup->isShown())
             continue;

@@ -71,6 +71,7 @@ private:
     bool Look();
     bool TutorialOverlay();
     bool OpenPopup();
+    bool ClosePopup();
     bool BuildSomething();
     bool ReleaseRobot();
     bool MergeRobots();

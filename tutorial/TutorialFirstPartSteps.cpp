@@ -61,7 +61,7 @@ void TutorialStep_1_3::Start() {
     HighlightObject(WorkshopAt(0).sceneObject());
     engine::Log("HINT ENABLED 3");
     engine::Log("HINT ENABLED TUTOR " + fake.name() + " (UITutorialFakeAction)");
-    fake.Show();
+    ShowOverlay(&WorkshopAt(0).transform());
     engine::Log("HINT ENABLED 4");
 }
 
@@ -90,7 +90,8 @@ void TutorialStep_1_3::OnFirstClosed() {
         if (auto* rect = button->GetComponent<engine::RectTransform>())
             rect->SetSize(target->size());
     }
-    fake.Show();
+    // This button lies on the popup the first press opened.
+    ShowOverlay(nullptr, true);
 }
 
 void TutorialStep_1_3::StopInternal() {
@@ -138,18 +139,14 @@ void TutorialStep_1_5::Start() {
         Stop();
     });
     FocusOnElement();
-    fake.Show();
+    ShowOverlay(&FirstLoader().transform());
 }
 
 void TutorialStep_1_5::FocusOnElement() {
     Loader& loader = FirstLoader();
     HighlightObject(loader.sceneObject());
     Focus(cameraFocuser, loader);
-    if (engine::Button* button = overlay().fakeButton.get()) {
-        button->transform().SetLocalPosition(fakeButtonPosition);
-        if (auto* rect = button->GetComponent<engine::RectTransform>())
-            rect->SetSize(fakeButtonSize);
-    }
+    // The button follows the loader on the screen (ShowOverlay) instead of a fixed place.
 }
 
 void TutorialStep_1_5::FakeAction() {
@@ -172,7 +169,7 @@ void TutorialStep_1_6::Start() {
     }(this));
     UITutorialFakeAction& fake = overlay();
     fake.Setup([this] { FakeAction(); }, false);
-    fake.Show();
+    ShowOverlay(&FirstRobot().transform());
 }
 
 void TutorialStep_1_6::FakeAction() {
@@ -193,7 +190,7 @@ void TutorialStep_1_8::Start() {
         FirstRobot().ActivateByTutorual();
         Stop();
     });
-    fake.Show();
+    ShowOverlay(&FirstRobot().transform());
     HighlightObject(FirstRobot().sceneObject());
 }
 
@@ -231,7 +228,7 @@ void TutorialStep_1_10::Start() {
         DestroyHighlighter(first.sceneObject());
         overlay().Hide();
     });
-    fake.Show();
+    ShowOverlay(&loader.transform());
     closed_ = fake.OnUITutorialClosedEvent.SubscribeScoped([this] {
         closed_.Reset();
         Stop();

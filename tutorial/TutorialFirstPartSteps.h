@@ -53,8 +53,6 @@ private:
 
 class TutorialStep_1_5 : public TutorialStepFakeAction {
 public:
-    static constexpr glm::vec3 fakeButtonPosition{0.0f, 200.0f, 0.0f};
-    static constexpr glm::vec2 fakeButtonSize{250.0f, 200.0f};
     TutorialStep_1_5(TutorialPipeline& tutorialPipeline, TutorialStepInfo* info);
     engine::Ref<CameraFocuser> cameraFocuser;
     void Start() override;

@@ -22,10 +22,13 @@ struct TutorialInterface {
     // The build popup's own build handler (click sound, build when affordable, close).
     static inline std::function<void()> confirmBuild;
     static inline std::function<void(Loader&)> showUpgradePopup;
+    // True while one of the interface's popups is open.
+    static inline std::function<bool()> popupOpen;
 
     static UITutorialHint* Hint() { return hint ? hint() : nullptr; }
     static UITutorialHint* Paper() { return paper ? paper() : nullptr; }
     static UITutorialFakeAction* FakeAction() { return fakeAction ? fakeAction() : nullptr; }
+    static bool PopupOpen() { return popupOpen && popupOpen(); }
 
     static void Reset() {
         hint = {};
@@ -35,5 +38,6 @@ struct TutorialInterface {
         buildButton = {};
         confirmBuild = {};
         showUpgradePopup = {};
+        popupOpen = {};
     }
 };

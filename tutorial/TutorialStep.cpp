@@ -56,14 +56,37 @@ void TutorialStep::DestroyHighlighter(engine::SceneObject& object) {
         highlighter->Destroy();
 }
 
+void TutorialStep::WhenNoPopup(std::function<void()> show) {
+    if (!TutorialInterface::PopupOpen()) {
+        show();
+        return;
+    }
+    waitingForPopup_ = true;
+    tutorialPipeline->StartRoutine([](TutorialStep* step, std::function<void()> then) -> engine::Routine {
+        while (TutorialInterface::PopupOpen())
+            co_await engine::NextFrame{};
+        step->waitingForPopup_ = false;
+        if (!step->stopped_)
+            then();
+    }(this, std::move(show)));
+}
+
 void TutorialStep::ShowHint(UITutorialHint& hint, bool withText, std::function<void()> onClosed) {
+    engine::Ref<UITutorialHint> ref(&hint);
+    WhenNoPopup([this, ref, withText, onClosed] {
+        if (UITutorialHint* panel = ref.get())
+            ShowHintNow(*panel, withText, onClosed);
+    });
+}
+
+void TutorialStep::ShowHintNow(UITutorialHint& hint, bool withText, std::function<void()> onClosed) {
     engine::Ref<UITutorialHint> panel(&hint);
     if (hint.shown()) {
         hintWait_ = hint.OnHintClosedEvent.SubscribeScoped([this, panel, withText, onClosed] {
             if (!panel.alive() || panel->shown())
                 return; // another step took the panel first: wait for its close too
             hintWait_.Reset();
-            ShowHint(*panel, withText, onClosed);
+            ShowHintNow(*panel, withText, onClosed);
         });
         return;
     }

@@ -32,6 +32,8 @@ public:
     virtual void StopInternal() {}
 
     bool stopped() const { return stopped_; }
+    // Something to show waits for the interface's popups to close.
+    bool waitingForPopup() const { return waitingForPopup_; }
 
     // One highlighter per object: highlighting a highlighted object changes nothing.
     static void HighlightObject(engine::SceneObject& object);
@@ -46,6 +48,9 @@ protected:
     // the other part's step has the panel on screen, waits for that close first, so one close
     // never ends a step whose hint was not read.
     void ShowHint(UITutorialHint& hint, bool withText, std::function<void()> onClosed);
+    // Runs `show` now, or once no popup of the interface is open, so that nothing the step shows
+    // lies over a popup the player is using. A step that ends meanwhile shows nothing.
+    void WhenNoPopup(std::function<void()> show);
     // Unfocuses the camera now, or once its running glide or zoom has ended.
     void ReleaseCamera();
 
@@ -59,8 +64,10 @@ protected:
     static UITutorialFakeAction& RequireFakeAction();
 
 private:
+    void ShowHintNow(UITutorialHint& hint, bool withText, std::function<void()> onClosed);
     engine::Subscription hintClosed_;
     engine::Subscription hintWait_;
     engine::Subscription cameraWait_;
     bool stopped_ = false;
+    bool waitingForPopup_ = false;
 };

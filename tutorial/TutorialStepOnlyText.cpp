@@ -1,5 +1,6 @@
 #include "tutorial/TutorialStepOnlyText.h"
 
+#include "engine/Transform.h"
 #include "tutorial/TutorialInterface.h"
 #include "tutorial/UITutorialFakeAction.h"
 #include "tutorial/UITutorialHint.h"
@@ -17,4 +18,21 @@ TutorialStepFakeAction::TutorialStepFakeAction(TutorialPipeline& pipeline, Tutor
 
 UITutorialFakeAction& TutorialStepFakeAction::overlay() const {
     return tutorFakeAction.alive() ? *tutorFakeAction : RequireFakeAction();
+}
+
+void TutorialStepFakeAction::ShowOverlay(engine::Transform* target, bool onPopup) {
+    engine::Ref<engine::Transform> followed(target);
+    auto show = [this, followed, onPopup, hasTarget = target != nullptr] {
+        UITutorialFakeAction& fake = overlay();
+        // A target gone while the step waited leaves the button where the step put it.
+        if (hasTarget && followed.alive())
+            fake.Follow(followed.get());
+        // On a popup the hand alone points at its button: the popup has the words.
+        fake.SetCaption(onPopup ? std::string() : stepText());
+        fake.Show();
+    };
+    if (onPopup)
+        show();
+    else
+        WhenNoPopup(show);
 }

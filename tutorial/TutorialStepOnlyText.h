@@ -2,6 +2,10 @@
 #include "engine/Ref.h"
 #include "tutorial/TutorialStep.h"
 
+namespace engine {
+class Transform;
+}
+
 // A step that speaks through the hint panel.
 class TutorialStepOnlyText : public TutorialStep {
 public:
@@ -20,4 +24,7 @@ public:
 
 protected:
     UITutorialFakeAction& overlay() const;
+    // Shows the overlay with the step's text beside its button, the button kept over `target`
+    // when one is given. It waits while a popup is open, unless `onPopup` (the button lies on it).
+    void ShowOverlay(engine::Transform* target, bool onPopup = false);
 };

@@ -7,15 +7,21 @@
 #include "engine/ui/RectTransform.h"
 #include "production/Loader.h"
 #include "production/Workshop.h"
+#include "tutorial/TutorialGuide.h"
 #include "tutorial/TutorialHandlerPart2.h"
+#include "tutorial/TutorialHighlightDrawOrder.h"
 #include "tutorial/TutorialHighlighterWolrd.h"
 #include "tutorial/TutorialInterface.h"
 #include "tutorial/TutorialPipeline.h"
 #include "tutorial/TutorialStepInfo.h"
 #include "tutorial/UITutorialFakeAction.h"
 #include "tutorial/UITutorialHint.h"
+#include "tutorial/UITutorialPointer.h"
 #include "ui/UI.h"
 #include "ui/UIPopupBuild.h"
+#include "ui/UIPopupManagers.h"
+#include "ui/UIPopupSettings.h"
+#include "ui/UIPopupShop.h"
 #include "ui/UIPopupUpgrades.h"
 
 #include <string>
@@ -56,6 +62,9 @@ void RegisterTutorialTypes() {
     registry.RegisterAsset<TutorialStepInfo>("TutorialStepInfo");
     registry.RegisterComponent<UITutorialHint>("UITutorialHint");
     registry.RegisterComponent<UITutorialFakeAction>("UITutorialFakeAction");
+    registry.RegisterComponent<UITutorialPointer>("UITutorialPointer");
+    registry.RegisterComponent<TutorialGuide>("TutorialGuide");
+    registry.RegisterComponent<TutorialHighlightDrawOrder>("TutorialHighlightDrawOrder");
     registry.RegisterComponent<TutorialHighlighterWolrd>("TutorialHighlighterWolrd");
     registry.RegisterComponent<TutorialPipeline>("TutorialPipeline");
     registry.RegisterComponent<TutorialHandlerPart2>("TutorialHandlerPart2");
@@ -83,6 +92,20 @@ void InstallTutorialInterface() {
         else if (Workshop* workshop = chosenWithoutPopup.get())
             workshop->StartBuilding();
         chosenWithoutPopup.reset();
+    };
+    TutorialInterface::popupOpen = [] {
+        UI* ui = Interface();
+        if (!ui)
+            return false;
+        const auto open = [](const auto& ref) { return ref.alive() && ref->isShown(); };
+        return open(ui->popupBuild) || open(ui->popupUpgrades) || open(ui->popupSettings) ||
+               open(ui->popupManagers) || open(ui->popupShop);
+    };
+    // While an overlay or a hint is up, a touch that reached the map opens no popup under it.
+    UI::tutorialCovers = [] {
+        const auto up = [](const auto* panel) { return panel && panel->shown(); };
+        return up(TutorialInterface::FakeAction()) || up(TutorialInterface::Hint()) ||
+               up(TutorialInterface::Paper());
     };
     TutorialInterface::showUpgradePopup = [](Loader& loader) {
         UI* ui = Interface();

@@ -1,6 +1,9 @@
 #include "tutorial/UITutorialFakeAction.h"
 
+#include "camera/CameraFocuser.h"
 #include "camera/MapTouchScrolling.h"
+#include "engine/Camera.h"
+#include "engine/Collider.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/SceneObject.h"
@@ -8,12 +11,22 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "tutorial/UITutorialPointer.h"
+
+#include <cmath>
+
+namespace {
+// The share of the screen's half-size a followed object may stray from the centre before the
+// camera glides after it.
+constexpr float kKeepInViewShare = 0.7f;
+} // namespace
 
 void UITutorialFakeAction::Reflect(engine::FieldList<UITutorialFakeAction>& f) {
     f.Add("imgShadow", &UITutorialFakeAction::imgShadow)
         .Add("colorTransparent", &UITutorialFakeAction::colorTransparent)
         .Add("colorShadow", &UITutorialFakeAction::colorShadow)
-        .Add("fakeButton", &UITutorialFakeAction::fakeButton);
+        .Add("fakeButton", &UITutorialFakeAction::fakeButton)
+        .Add("pointer", &UITutorialFakeAction::pointer);
 }
 
 void UITutorialFakeAction::Reset() {
@@ -47,6 +60,66 @@ void UITutorialFakeAction::Setup(std::function<void()> action, bool shadowEnable
 
 void UITutorialFakeAction::Show() {
     sceneObject().SetActive(true);
+    PlaceOverFollowed();
+    UpdatePointer();
+}
+
+void UITutorialFakeAction::SetCaption(const std::string& text) {
+    caption_ = text;
+    if (shown())
+        UpdatePointer();
+}
+
+void UITutorialFakeAction::Follow(engine::Transform* worldObject) {
+    followed_ = worldObject;
+    if (worldObject && shown())
+        PlaceOverFollowed();
+}
+
+void UITutorialFakeAction::Update() {
+    PlaceOverFollowed();
+}
+
+void UITutorialFakeAction::PlaceOverFollowed() {
+    engine::Transform* target = followed_.get();
+    engine::Button* button = fakeButton.get();
+    const engine::Camera* camera = engine::Camera::main(world());
+    if (!target || !button || !camera)
+        return;
+    const glm::vec3 p = camera->WorldToScreenPoint(target->position());
+    // Over the whole object as the screen shows it (its colliders), and never smaller than the
+    // button's own size.
+    glm::vec2 lo(p.x, p.y), hi(p.x, p.y);
+    for (const engine::Collider* c : target->sceneObject().GetComponentsInChildren<engine::Collider>()) {
+        const engine::Bounds b = c->bounds();
+        for (const glm::vec3 corner :
+             {b.min, b.max, glm::vec3(b.min.x, b.max.y, b.max.z), glm::vec3(b.max.x, b.max.y, b.min.z)}) {
+            const glm::vec3 s = camera->WorldToScreenPoint(corner);
+            lo = glm::min(lo, glm::vec2(s));
+            hi = glm::max(hi, glm::vec2(s));
+        }
+    }
+    const glm::vec2 centre = (lo + hi) * 0.5f;
+    button->transform().SetPosition({centre.x, centre.y, 0.0f});
+    if (auto* rect = button->GetComponent<engine::RectTransform>())
+        rect->SetSize(glm::max(defaultButtonSize_, hi - lo));
+    // A target walking off the screen takes the camera with it.
+    CameraFocuser* focuser = CameraFocuser::instance.get();
+    const glm::vec2 half = glm::max(camera->screenSize * 0.5f, glm::vec2(1.0f));
+    const glm::vec2 off = glm::abs(glm::vec2(p.x, p.y) - half) / half;
+    if (focuser && !focuser->inProcess() && (off.x > kKeepInViewShare || off.y > kKeepInViewShare))
+        focuser->FocusForced(target);
+}
+
+void UITutorialFakeAction::UpdatePointer() {
+    UITutorialPointer* hand = pointer.get();
+    engine::Button* button = fakeButton.get();
+    if (!hand || !button)
+        return;
+    hand->Show();
+    hand->Say(caption_);
+    if (auto* rect = button->GetComponent<engine::RectTransform>())
+        hand->PointAt(*rect);
 }
 
 void UITutorialFakeAction::Hide() {
@@ -94,6 +167,8 @@ void UITutorialFakeAction::OnDisable() {
     if (engine::Button* button = fakeButton.get())
         button->onClick.Unsubscribe(clickListener_);
     clickListener_ = 0;
+    followed_.reset();
+    caption_.clear();
     ResetFakeButton();
     if (MapTouchScrolling* map = MapTouchScrolling::instance.get())
         map->Release(this);

@@ -9,11 +9,14 @@
 #include <glm/vec3.hpp>
 
 #include <functional>
+#include <string>
 
 namespace engine {
 class Button;
 class Image;
+class Transform;
 } // namespace engine
+class UITutorialPointer;
 
 // A full-screen overlay: a shadow (dark or transparent) and one button placed over what the
 // player should touch. Pressing the button runs the action a step gave it, then hides the overlay.
@@ -25,6 +28,8 @@ public:
     engine::Color colorTransparent{0, 0, 0, 0};
     engine::Color colorShadow{0, 0, 0, 0.8f};
     engine::Ref<engine::Button> fakeButton;
+    // The hand and caption that say what the fake button is for; optional.
+    engine::Ref<UITutorialPointer> pointer;
 
     static void Reflect(engine::FieldList<UITutorialFakeAction>& f);
 
@@ -39,6 +44,14 @@ public:
     // Puts the fake button back where and as large as it was when the overlay was created.
     void ResetFakeButton();
 
+    // What the next showing says beside its button; cleared when the overlay hides.
+    void SetCaption(const std::string& text);
+    // Keeps the fake button over a world object (at its default size) while the overlay shows,
+    // and the camera on it when it walks towards the screen's edge; nullptr stops following.
+    void Follow(engine::Transform* worldObject);
+    engine::Transform* followed() const { return followed_.get(); }
+    const std::string& caption() const { return caption_; }
+
     glm::vec3 defaultButtonPosition() const { return defaultButtonPosition_; }
     glm::vec2 defaultButtonSize() const { return defaultButtonSize_; }
 
@@ -46,8 +59,11 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
+    void PlaceOverFollowed();
+    void UpdatePointer();
     void OnFakeButtonClick();
     // The overlay may first wake when a step shows it, after the step has already moved the
     // button, so whichever of waking and the first Setup comes first takes the defaults.
@@ -58,4 +74,6 @@ private:
     glm::vec2 defaultButtonSize_{0.0f};
     engine::SubscriptionId clickListener_ = 0;
     bool defaultsTaken_ = false;
+    engine::Ref<engine::Transform> followed_;
+    std::string caption_;
 };

@@ -3,11 +3,33 @@
 #include "camera/MapTouchScrolling.h"
 #include "engine/Reflection.h"
 #include "engine/SceneObject.h"
+#include "engine/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 void UITutorialHint::Reflect(engine::FieldList<UITutorialHint>& f) {
-    f.Add("hintText", &UITutorialHint::hintText).Add("closeButton", &UITutorialHint::closeButton);
+    f.Add("hintText", &UITutorialHint::hintText)
+        .Add("closeButton", &UITutorialHint::closeButton)
+        .Add("panel", &UITutorialHint::panel);
+}
+
+void UITutorialHint::Update() {
+    engine::RectTransform* p = panel.get();
+    const engine::Canvas* canvas = p ? p->canvas() : nullptr;
+    if (!canvas)
+        return;
+    if (!portraitPlace_)
+        portraitPlace_ = p->anchoredPosition();
+    const glm::vec2 screen = canvas->size;
+    if (screen.x <= screen.y) {
+        p->SetAnchoredPosition(*portraitPlace_);
+        return;
+    }
+    constexpr float kMargin = 24.0f;
+    const glm::vec2 size = p->size();
+    p->transform().SetPosition({screen.x - kMargin - size.x * 0.5f, screen.y * 0.5f, 0.0f});
 }
 
 void UITutorialHint::Setup(const std::string& text) {

@@ -4,10 +4,14 @@
 #include "engine/Ref.h"
 #include "engine/ReflectFwd.h"
 
+#include <glm/vec2.hpp>
+
+#include <optional>
 #include <string>
 
 namespace engine {
 class Button;
+class RectTransform;
 class Text;
 } // namespace engine
 
@@ -19,6 +23,9 @@ public:
 
     engine::Ref<engine::Text> hintText;
     engine::Ref<engine::Button> closeButton;
+    // The panel holding the text; on a screen wider than tall it moves to the right-hand side,
+    // clear of the middle where the camera puts what the hint speaks of. Optional.
+    engine::Ref<engine::RectTransform> panel;
 
     static void Reflect(engine::FieldList<UITutorialHint>& f);
 
@@ -30,7 +37,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
+    std::optional<glm::vec2> portraitPlace_;
     engine::SubscriptionId closeListener_ = 0;
 };

@@ -15,6 +15,7 @@ public:
     bool isPressed() const { return _isPressed; }
     bool isRepeating() const { return _routine != 0 && IsRoutineRunning(_routine); }
 
+    bool takesPointer() const override { return true; }
     void OnPointerDown(const engine::PointerEvent& event) override;
     void OnPointerUp(const engine::PointerEvent& event) override;
     // Closing the screen mid-hold takes the release with it: the hold ends here, so the next

@@ -9,6 +9,7 @@
 #include "ui/UIPopupShop.h"
 #include "ui/UIPopupUpgrades.h"
 #include "ui/UIScreenGameplay.h"
+#include "ui/UIToggleShortNumbers.h"
 
 void UI::Reflect(engine::FieldList<UI>& f) {
     f.Add("screenGameplay", &UI::screenGameplay)
@@ -29,6 +30,7 @@ UI::~UI() {
 
 void UI::Awake() {
     instance = this;
+    UIToggleShortNumbers::ApplySaved();
     if (UIPopupUpgrades* upgrades = popupUpgrades.get())
         upgrades->Hide();
 }

@@ -3,6 +3,8 @@
 #include "engine/Ref.h"
 #include "engine/ReflectFwd.h"
 
+#include <functional>
+
 class UIScreenGameplay;
 class UIPopupBuild;
 class UIPopupUpgrades;
@@ -29,6 +31,10 @@ public:
 
     // Set when created; a later scene's UI takes over, and a destroyed one leaves it empty.
     static inline engine::Ref<UI> instance;
+    // True while the tutorial shows an overlay or a hint; a touch on the map opens no popup then.
+    // The tutorial installs it; empty, nothing covers the map.
+    static inline std::function<bool()> tutorialCovers;
+    static bool TutorialCovers() { return tutorialCovers && tutorialCovers(); }
 
     ~UI() override;
     void Awake() override;

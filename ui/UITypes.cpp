@@ -22,9 +22,11 @@
 #include "ui/UIPopupUpgrades.h"
 #include "ui/UIPopupWelcomeBack.h"
 #include "ui/UIScreenGameplay.h"
+#include "ui/UIToggleShortNumbers.h"
 #include "ui/UIWidgetBuildPrice.h"
 #include "ui/UIWidgetBuildProgress.h"
 #include "ui/UIWidgetProgressBarUpgrade.h"
+#include "ui/UIWidgetSiteCost.h"
 #include "ui/UIWidgetUpgradeLine.h"
 
 void RegisterUITypes() {
@@ -51,6 +53,8 @@ void RegisterUITypes() {
     registry.RegisterComponent<UIWidgetUpgradeManager>("UIWidgetUpgradeManager");
     registry.RegisterComponent<UIPopupSettings>("UIPopupSettings");
     registry.RegisterComponent<UIButtonSaveTransfer>("UIButtonSaveTransfer");
+    registry.RegisterComponent<UIToggleShortNumbers>("UIToggleShortNumbers");
+    registry.RegisterComponent<UIWidgetSiteCost>("UIWidgetSiteCost");
     registry.RegisterComponent<UIPopupShop>("UIPopupShop");
     registry.RegisterComponent<UIPopupWelcomeBack>("UIPopupWelcomeBack");
     registry.RegisterComponent<OfflineProgress>("OfflineProgress");
@@ -69,14 +73,20 @@ UIPopupUpgrades* UpgradesPopup() {
 
 void InstallUIHooks() {
     ProductionHooks::openWorkshopUpgradePopup = [](Workshop& workshop) {
+        if (UI::TutorialCovers())
+            return;
         if (UIPopupUpgrades* popup = UpgradesPopup())
             popup->Show(&workshop);
     };
     ProductionHooks::openLoaderUpgradePopup = [](Loader& loader) {
+        if (UI::TutorialCovers())
+            return;
         if (UIPopupUpgrades* popup = UpgradesPopup())
             popup->Show(&loader);
     };
     ProductionHooks::openBuildPopup = [](Workshop& workshop) {
+        if (UI::TutorialCovers())
+            return;
         UI* ui = UI::instance.get();
         if (UIPopupBuild* popup = ui ? ui->popupBuild.get() : nullptr)
             popup->Show(&workshop);

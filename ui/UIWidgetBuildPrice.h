@@ -6,6 +6,7 @@
 #include <string>
 
 namespace engine {
+class RectTransform;
 class Text;
 } // namespace engine
 
@@ -13,6 +14,7 @@ class Text;
 class UIWidgetBuildPrice : public engine::Component {
 public:
     engine::Ref<engine::Text> textPrice;
+    engine::Ref<engine::RectTransform> coin; // optional: a picture kept just before the price's text
 
     void UpdatePrice(const std::string& price);
     void Show();

@@ -10,7 +10,7 @@ void UIWidgetBuildProgress::UpdateProgress(float value, int secondsRemaining) {
     if (engine::Image* fill = fillImage.get())
         fill->SetFillAmount(value);
     if (engine::Text* text = textSecondsRemaining.get())
-        text->text = std::to_string(secondsRemaining);
+        text->text = std::to_string(secondsRemaining) + " s";
 }
 
 void UIWidgetBuildProgress::Reflect(engine::FieldList<UIWidgetBuildProgress>& f) {

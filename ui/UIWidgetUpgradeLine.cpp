@@ -15,6 +15,7 @@ void UIWidgetUpgradeLine::Reflect(engine::FieldList<UIWidgetUpgradeLine>& f) {
     f.Add("imgIcon", &UIWidgetUpgradeLine::imgIcon)
         .Add("progressBar", &UIWidgetUpgradeLine::progressBar)
         .Add("textPrice", &UIWidgetUpgradeLine::textPrice)
+        .Add("priceLabel", &UIWidgetUpgradeLine::priceLabel)
         .Add("buttonUpgrade", &UIWidgetUpgradeLine::buttonUpgrade)
         .Add("imgButtonPurchase", &UIWidgetUpgradeLine::imgButtonPurchase)
         .Add("colorActive", &UIWidgetUpgradeLine::colorActive)
@@ -28,11 +29,18 @@ void UIWidgetUpgradeLine::Reset() {
     colorInactive = {0.5f, 0.5f, 0.5f, 1};
 }
 
+std::string UIWidgetUpgradeLine::PriceLabel(const std::string& price) const {
+    const auto at = priceLabel.find("{price}");
+    if (at == std::string::npos)
+        return priceLabel.empty() ? price : priceLabel + price;
+    return priceLabel.substr(0, at) + price + priceLabel.substr(at + 7);
+}
+
 void UIWidgetUpgradeLine::Setup(UpgradableProperty upgradableProperty) {
     upgradableProperty_ = std::move(upgradableProperty);
     const UpgradableProperty& p = *upgradableProperty_;
     if (engine::Text* price = textPrice.get())
-        price->text = p.isMaxed() ? TEXT_MAXED : p.priceToUpgrade().ToString();
+        price->text = p.isMaxed() ? TEXT_MAXED : PriceLabel(p.priceToUpgrade().ToString());
     if (const auto& block = p.upgradeBlock()) {
         if (engine::Text* min = textLevelMin.get())
             min->text = std::to_string(block->firstLevel) + " lvl";

@@ -7,6 +7,7 @@
 #include "engine/ReflectFwd.h"
 
 #include <optional>
+#include <string>
 
 namespace engine {
 class Image;
@@ -31,6 +32,8 @@ public:
     engine::Color colorInactive{0.5f, 0.5f, 0.5f, 1};
     engine::Ref<engine::Text> textLevelMin;
     engine::Ref<engine::Text> textLevelMax;
+    // What the buy button says; "{price}" stands for the price. Empty shows the price alone.
+    std::string priceLabel;
 
     void Setup(UpgradableProperty upgradableProperty);
     void Activate();
@@ -46,6 +49,7 @@ public:
 private:
     void OnClick();
     void UpdateButtonColor();
+    std::string PriceLabel(const std::string& price) const;
 
     std::optional<UpgradableProperty> upgradableProperty_;
     engine::Subscription click_;

@@ -12,10 +12,17 @@
 #include "engine/StoreError.h"
 #include "engine/Touch.h"
 #include "engine/Transform.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "sim/SceneCopies.h"
+#include "tutorial/TutorialInterface.h"
+#include "tutorial/TutorialPipeline.h"
+#include "tutorial/UITutorialFakeAction.h"
+#include "tutorial/UITutorialHint.h"
 #include "ui/OfflineProgress.h"
+#include "ui/UI.h"
+#include "ui/UIPopup.h"
 #include "ui/UIPopupWelcomeBack.h"
 
 #include <emscripten.h>
@@ -35,7 +42,13 @@ constexpr double kLongestGapSeconds = 1.0;
 } // namespace
 
 WebGame::WebGame(std::filesystem::path scene, engine::PreferenceStore& store, int copies)
-    : scene_(std::move(scene)), store_(store), copies_(copies) {}
+    : scene_(std::move(scene)), store_(store), copies_(copies) {
+    builder_.collectTouchAreas = true;
+}
+
+void WebGame::SetSpeed(int framesPerPageFrame) {
+    speed_ = std::clamp(framesPerPageFrame, 1, 64);
+}
 
 WebGame::~WebGame() {
     Stop();
@@ -133,7 +146,8 @@ void WebGame::Frame(double now) {
     // Touches are read against the view the player saw.
     engine::EventSystem::Of(*world_).SetView(CurrentView());
     try {
-        world_->Step(static_cast<float>(seconds));
+        for (int i = 0; i < speed_ && world_; ++i)
+            world_->Step(static_cast<float>(seconds));
     } catch (const engine::StoreError& e) {
         engine::LogError(std::string("saving failed: ") + e.what());
     }
@@ -150,7 +164,8 @@ void WebGame::Frame(double now) {
 }
 
 void WebGame::Pack() {
-    drawBuffer_.resize(kHeaderFloats + list_.size() * kFloatsPerItem);
+    drawBuffer_.resize(kHeaderFloats + list_.size() * kFloatsPerItem +
+                       list_.touchAreas.size() * kFloatsPerTouchArea);
     drawText_.clear();
     float* out = drawBuffer_.data();
     *out++ = list_.background.r;
@@ -160,7 +175,7 @@ void WebGame::Pack() {
     *out++ = list_.screenSize.x;
     *out++ = list_.screenSize.y;
     *out++ = static_cast<float>(list_.size());
-    *out++ = 0.0f;
+    *out++ = static_cast<float>(list_.touchAreas.size());
     for (const engine::DrawItem& item : list_) {
         *out++ = static_cast<float>(item.shape);
         *out++ = static_cast<float>(item.pass);
@@ -184,7 +199,18 @@ void WebGame::Pack() {
         *out++ = static_cast<float>(item.firstPoint);
         *out++ = static_cast<float>(item.pointCount);
         *out++ = item.closed ? 1.0f : 0.0f;
+        *out++ = item.box.min.x;
+        *out++ = item.box.min.y;
+        *out++ = item.box.size.x;
+        *out++ = item.box.size.y;
         drawText_ += item.text;
+    }
+    for (const engine::TouchArea& area : list_.touchAreas) {
+        *out++ = area.rect.min.x;
+        *out++ = area.rect.min.y;
+        *out++ = area.rect.size.x;
+        *out++ = area.rect.size.y;
+        *out++ = area.control ? 1.0f : 0.0f;
     }
 }
 
@@ -217,6 +243,29 @@ std::string WebGame::Locate(const std::string& path) const {
                           {"height", rect.size.y},
                           {"active", object->activeInHierarchy()}}
         .dump();
+}
+
+bool WebGame::TutorialCoversPopup() const {
+    if (!UI::TutorialCovers() || !TutorialInterface::PopupOpen())
+        return false;
+    const UITutorialHint* hint = TutorialInterface::Hint();
+    const UITutorialHint* paper = TutorialInterface::Paper();
+    if ((hint && hint->shown()) || (paper && paper->shown()))
+        return true;
+    // An overlay may lie over a popup only with its button on one of that popup's buttons.
+    const UITutorialFakeAction* overlay = TutorialInterface::FakeAction();
+    const engine::Button* fake = overlay ? overlay->fakeButton.get() : nullptr;
+    const auto* fakeRect = fake ? fake->GetComponent<engine::RectTransform>() : nullptr;
+    if (!fakeRect)
+        return true;
+    const glm::vec2 centre = fakeRect->screenRect().center();
+    for (const UIPopup* popup : world_->FindObjectsOfType<UIPopup>())
+        if (popup->isShown())
+            for (const engine::Button* button : popup->GetComponentsInChildren<engine::Button>())
+                if (const auto* r = button->GetComponent<engine::RectTransform>();
+                    r && r->screenRect().Contains(centre))
+                    return false;
+    return true;
 }
 
 std::string WebGame::Status() const {
@@ -257,6 +306,15 @@ std::string WebGame::Status() const {
                              {"popup", popup && popup->isShown()}};
     }
     status["cryptoFull"] = Bank::instance().cryptoValue().ToString(Kelvane::Tools::BigNumber::FORMAT_FULL);
+    // The tutorial's saved progress per part, and what covers the map: for the page's checks.
+    nlohmann::json tutorial = nlohmann::json::array({0, 0});
+    for (const TutorialPipeline* pipeline : world_->FindObjectsOfType<TutorialPipeline>())
+        tutorial[pipeline->_part == 2 ? 1 : 0] = pipeline->stepIndex();
+    status["tutorial"] = tutorial;
+    status["tutorialShows"] = UI::TutorialCovers();
+    status["popupOpen"] = TutorialInterface::PopupOpen();
+    status["tutorialCoversPopup"] = TutorialCoversPopup();
+    status["speed"] = speed_;
     status["fingersBegan"] = fingersBegan_;
     status["mouseBegan"] = mouseBegan_;
     status["screen"] = {screen_.x, screen_.y};

@@ -35,6 +35,8 @@ public:
     // The tab went to the background (the game pauses and saves) or came back.
     void SetHidden(bool hidden);
     engine::InputSource* input();
+    // Game frames stepped for each frame of the page (1 to 64; tests speed the game up with it).
+    void SetSpeed(int framesPerPageFrame);
 
     std::string ExportSave() const;
     // "" when the save was taken and a new game started on it, else why it was refused.
@@ -45,10 +47,12 @@ public:
     // an interface element's rectangle, or a world object's point through the main camera.
     std::string Locate(const std::string& path) const;
 
-    // The frame's drawing: a header (background colour, screen size, item count), then one row of
-    // kFloatsPerItem numbers per item; texts are byte ranges of drawText().
+    // The frame's drawing: a header (background colour, screen size, item count, touch area
+    // count), then one row of kFloatsPerItem numbers per item (a text's measured box last), then
+    // kFloatsPerTouchArea numbers per touch area; texts are byte ranges of drawText().
     static constexpr int kHeaderFloats = 8;
-    static constexpr int kFloatsPerItem = 22;
+    static constexpr int kFloatsPerItem = 26;
+    static constexpr int kFloatsPerTouchArea = 5;
     const std::vector<float>& drawBuffer() const { return drawBuffer_; }
     const std::string& drawText() const { return drawText_; }
     // The paths' points, x and y in turn (an item's firstPoint and pointCount index them).
@@ -56,6 +60,8 @@ public:
 
 private:
     engine::View CurrentView();
+    // A hint or an overlay lies over an open popup (an overlay whose button is on it aside).
+    bool TutorialCoversPopup() const;
     void Stop();
     void Pack();
 
@@ -70,6 +76,7 @@ private:
     std::string drawText_;
     glm::vec2 screen_{1080.0f, 1920.0f};
     double lastFrame_ = -1.0;
+    int speed_ = 1;
     bool hidden_ = false;
     double logicMilliseconds_ = 0.0; // the latest frame's step
     double buildMilliseconds_ = 0.0; // the latest frame's draw list

@@ -103,6 +103,11 @@ EMSCRIPTEN_KEEPALIVE const char* idle_status() {
 int main() {
     static page::ConsoleLogSink logSink;
     engine::SetLogSink(&logSink);
+    // The console shows warnings and errors; the page's address asks for the diagnostic lines
+    // with ?log=all.
+    const bool logAll =
+        EM_ASM_INT({ return new URLSearchParams(location.search).get("log") == "all" ? 1 : 0; }) != 0;
+    engine::SetLogLevel(logAll ? engine::LogLevel::Info : engine::LogLevel::Warning);
     static page::ConsoleAnalyticsClient analytics;
     engine::Platform::SetAnalytics(&analytics);
     static page::PageAudioOutput audio;
@@ -115,6 +120,10 @@ int main() {
     engine::Platform::SetPreferences(store.get());
     RegisterGameTypes();
     game = std::make_unique<WebGame>("/assets/main_scene.json", *store, page::SceneCopies());
+    // For tests only: ?speed=N steps the game N frames for each frame of the page.
+    const int speed =
+        EM_ASM_INT({ return parseInt(new URLSearchParams(location.search).get("speed") || "1", 10) || 1; });
+    game->SetSpeed(speed);
     game->Start();
     // The page drives the frames from here on; the program stays loaded after main returns.
     return 0;

@@ -1,6 +1,7 @@
 #include "engine/draw/ArtPainter.h"
 
 #include "engine/Animator.h"
+#include "engine/ui/TextLayout.h"
 
 #include <glm/common.hpp>
 
@@ -185,12 +186,17 @@ void ArtPainter::Paint(const VectorArt& art, glm::vec2 center, glm::vec2 size, c
             item.rect = {lo, hi - lo};
             break;
         }
-        case ArtPart::Shape::Text:
+        case ArtPart::Shape::Text: {
             item.shape = DrawShape::Text;
             item.rect = {partCenter - partSize * 0.5f, partSize};
-            item.text = part.text;
-            item.fontSize = part.fontSize * std::abs(size.y) * pose.scale;
+            // Measured like any other text: the page draws no line wider than the measured box.
+            const float fontSize = part.fontSize * std::abs(size.y) * pose.scale;
+            const TextLayout::Result fit = TextLayout::Fit(part.text, fontSize, fontSize * 0.5f, item.rect);
+            item.text = fit.text;
+            item.fontSize = fit.fontSize;
+            item.box = fit.box;
             break;
+        }
         }
     }
 }

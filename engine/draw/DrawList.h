@@ -26,6 +26,7 @@ struct DrawItem {
     Color color;
     std::string text; // the text of a Text item, the sprite id of a Sprite
     float fontSize = 0.0f;
+    Rect box; // a text's measured lines, inside `rect` unless even its smallest size overflows
     const SceneObject* source = nullptr;  // valid until the scene changes
     Color stroke{0.0f, 0.0f, 0.0f, 0.0f}; // an outline, drawn when strokeWidth > 0
     float strokeWidth = 0.0f;             // pixels
@@ -33,6 +34,14 @@ struct DrawItem {
     std::uint32_t firstPoint = 0;         // a Path's points: DrawList::points() from here
     std::uint32_t pointCount = 0;
     bool closed = true;
+};
+
+// Where a touch reaches something: a control's rectangle, or a world object's colliders seen
+// from the view (their union on the screen).
+struct TouchArea {
+    Rect rect;
+    bool control = false;
+    const SceneObject* source = nullptr;
 };
 
 // The frame's drawing, in order (later items over earlier ones). Items are reused from frame
@@ -45,6 +54,7 @@ public:
     void Clear() {
         count_ = 0;
         points_.clear();
+        touchAreas.clear();
     }
     DrawItem& Add() {
         if (count_ == items_.size())
@@ -56,6 +66,7 @@ public:
         item.color = {};
         item.text.clear(); // keeps its capacity
         item.fontSize = 0.0f;
+        item.box = {};
         item.source = nullptr;
         item.stroke = {0.0f, 0.0f, 0.0f, 0.0f};
         item.strokeWidth = 0.0f;
@@ -69,6 +80,7 @@ public:
     void AddPoint(glm::vec2 p) { points_.push_back(p); }
     std::uint32_t pointsSize() const { return static_cast<std::uint32_t>(points_.size()); }
     const std::vector<glm::vec2>& points() const { return points_; }
+    std::vector<TouchArea> touchAreas;
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     const DrawItem& operator[](std::size_t i) const { return items_[i]; }

@@ -1,6 +1,7 @@
 #include "engine/draw/DrawListBuilder.h"
 
 #include "engine/Camera.h"
+#include "engine/Collider.h"
 #include "engine/Renderer.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
 
 #include <algorithm>
 #include <limits>
@@ -38,6 +40,13 @@ Color ControlColor(const Image& image, const SceneObject& object, const EventSys
     if (events.IsPressed(object))
         return {color.r * 0.78f, color.g * 0.78f, color.b * 0.78f, color.a};
     return color;
+}
+
+bool TakesPointer(const SceneObject& object) {
+    for (const auto& c : object.components())
+        if (c->takesPointer())
+            return true;
+    return false;
 }
 
 // Dark text on light colours, light text on dark ones.
@@ -96,8 +105,22 @@ void DrawListBuilder::AddRenderer(const Renderer& r, glm::vec2 screen, const Vie
         label.source = &r.sceneObject();
         label.rect = {screen - size * 0.5f, size};
         label.color = r.art ? Color{0.08f, 0.08f, 0.1f, 1.0f} : LabelColor(r.color);
-        label.text = r.label;
-        label.fontSize = kLabelPixels;
+        // A label may shrink with its object, but it is a name over the map: rather than be cut it
+        // reaches out beyond a shape too narrow for it.
+        const float narrowest = kLabelPixels * 0.6f;
+        Rect room = label.rect;
+        const float needed = TextLayout::LineWidth(r.label) * narrowest;
+        if (room.size.x < needed) {
+            room.min.x -= (needed - room.size.x) * 0.5f;
+            room.size.x = needed;
+        }
+        room.size.y = std::max(room.size.y, narrowest * TextLayout::kLineHeight);
+        room.min.y = label.rect.center().y - room.size.y * 0.5f;
+        label.rect = room;
+        const TextLayout::Result fit = TextLayout::Fit(r.label, kLabelPixels, narrowest, room);
+        label.text = fit.text;
+        label.fontSize = fit.fontSize;
+        label.box = fit.box;
     }
 }
 
@@ -116,6 +139,8 @@ void DrawListBuilder::AddGraphics(const SceneObject& object, const Canvas& canva
         if (!rt)
             continue;
         Rect rect = inWorld ? ProjectedBounds(rt->worldCorners(), view) : rt->screenRect();
+        if (collectTouchAreas && !inWorld && graphic->raycastTarget && TakesPointer(object))
+            out.touchAreas.push_back({rect, true, &object});
         if (const auto* image = dynamic_cast<const Image*>(graphic)) {
             if (image->filled)
                 rect.size.x *= image->fillAmount();
@@ -151,9 +176,13 @@ void DrawListBuilder::AddGraphics(const SceneObject& object, const Canvas& canva
             item.shape = DrawShape::Text;
             item.rect = rect;
             item.color = text->color;
-            item.text = text->text;
             const float scale = object.transform().lossyScale().y;
-            item.fontSize = inWorld ? text->fontSize * scale * view.pixelsPerUnit() : text->fontSize * scale;
+            const float size =
+                inWorld ? text->fontSize * scale * view.pixelsPerUnit() : text->fontSize * scale;
+            const TextLayout::Result fit = TextLayout::Fit(text->text, size, size * text->minFontScale, rect);
+            item.text = fit.text;
+            item.fontSize = fit.fontSize;
+            item.box = fit.box;
         }
     }
     for (const Transform* child : object.transform().children())
@@ -207,6 +236,29 @@ void DrawListBuilder::Build(World& world, const View& view, DrawList& out) {
         if (c->worldSpace)
             AddCanvas(*c, view, true, out);
     afterLayers_ = nullptr;
+    if (collectTouchAreas)
+        AddTouchAreas(world, view, out);
+}
+
+void DrawListBuilder::AddTouchAreas(World& world, const View& view, DrawList& out) {
+    // One area per object: the union of its colliders' bounds on the screen.
+    for (const Collider* c : world.FindObjectsOfType<Collider>()) {
+        const Bounds b = c->bounds();
+        const glm::vec3 lo = b.min, hi = b.max;
+        const Rect rect = ProjectedBounds({glm::vec3{lo.x, hi.y, lo.z}, glm::vec3{lo.x, hi.y, hi.z},
+                                           glm::vec3{hi.x, hi.y, hi.z}, glm::vec3{hi.x, hi.y, lo.z}},
+                                          view);
+        const SceneObject* source = &c->sceneObject();
+        auto same = std::find_if(out.touchAreas.begin(), out.touchAreas.end(),
+                                 [source](const TouchArea& t) { return t.source == source; });
+        if (same == out.touchAreas.end()) {
+            out.touchAreas.push_back({rect, false, source});
+            continue;
+        }
+        const glm::vec2 min = glm::min(same->rect.min, rect.min),
+                        max = glm::max(same->rect.max(), rect.max());
+        same->rect = {min, max - min};
+    }
 }
 
 View DrawListBuilder::CameraView(const Camera& camera) {

@@ -20,6 +20,8 @@ class World;
 class DrawListBuilder {
 public:
     void Build(World& world, const View& view, DrawList& out);
+    // Also lists where touches land (the list's touchAreas), for checks of what a finger can hit.
+    bool collectTouchAreas = false;
     // What a camera sees, on its own screen size.
     static View CameraView(const Camera& camera);
     // What the player sees: the world's main camera, or, in a scene without one, a view of
@@ -38,6 +40,7 @@ private:
     void AddShape(const Renderer& renderer, glm::vec2 center, glm::vec2 size, DrawPass pass, DrawList& out);
     void AddRenderer(const Renderer& renderer, glm::vec2 screen, const View& view, DrawPass pass,
                      DrawList& out);
+    void AddTouchAreas(World& world, const View& view, DrawList& out);
     void AddCanvas(const Canvas& canvas, const View& view, bool afterInterface, DrawList& out);
     void AddGraphics(const SceneObject& object, const Canvas& canvas, const View& view, bool afterInterface,
                      DrawList& out);

@@ -13,6 +13,7 @@ public:
     Event<> onClick;
 
     void OnPointerClick(const PointerEvent&) override;
+    bool takesPointer() const override { return true; }
 
     static void Reflect(FieldList<Button>& f);
     void Reset() override { interactable = true; }

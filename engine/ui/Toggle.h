@@ -23,6 +23,7 @@ public:
 
     void Awake() override;
     void OnPointerClick(const PointerEvent&) override;
+    bool takesPointer() const override { return true; }
 
     static void Reflect(FieldList<Toggle>& f);
     void Reset() override;

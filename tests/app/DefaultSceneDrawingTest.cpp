@@ -15,10 +15,13 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "production/ProductionHooks.h"
+#include "ui/UIWidgetBuildPrice.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -65,6 +68,12 @@ TEST(DefaultSceneDrawingTest, AfterTenSecondsZonesWorkshopsLoadersAndLabelsAreOn
         EXPECT_GE(crates.size(), 3u);
         for (const char* loader : {"L1/Body", "L2/Body"})
             EXPECT_TRUE(drawn.count(world.Find(loader))) << loader;
+        // The first robot is dressed in its level's skin, though the scene places it without one.
+        const engine::SceneObject* look = world.Find("Robot1/Visual");
+        ASSERT_NE(look, nullptr);
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [look](const engine::SceneObject* source) {
+            return source && source->transform().parent() == &look->transform();
+        }));
 
         // The production bar is drawn as far across as its workshop's cycle has come.
         const auto* fill = world.Find("W1/Bar/Fill")->GetComponent<engine::Image>();
@@ -77,6 +86,54 @@ TEST(DefaultSceneDrawingTest, AfterTenSecondsZonesWorkshopsLoadersAndLabelsAreOn
         EXPECT_GT(fill->fillAmount(), 0.0f);
         EXPECT_LT(fill->fillAmount(), 1.0f);
         EXPECT_NE(engine::SvgWriter::ToString(list).find("data-object=\"W2/Bar/Fill\""), std::string::npos);
+    }
+    Bank::ResetInstance();
+    engine::Platform::SetPreferences(nullptr);
+}
+
+// A site's price of any length keeps its coin just before its first letter, the two centred
+// together over the site.
+TEST(DefaultSceneDrawingTest, ASitesCoinStaysBeforeItsPriceWhateverItsLength) {
+    engine::MemoryPreferenceStore store;
+    engine::Platform::SetPreferences(&store);
+    engine::Random::Seed(1);
+    Bank::ResetInstance();
+    ProductionHooks::Reset();
+    {
+        engine::World world;
+        engine::AssetLibrary assets;
+        engine::SceneLoader::LoadFile(world, assets, IDLE_ASSETS "/main_scene.json");
+        world.Step(1.0f / 60.0f);
+        engine::SceneObject* price = world.Find("WS0/Price");
+        ASSERT_NE(price, nullptr);
+        price->SetActive(true);
+        auto* widget = price->GetComponent<UIWidgetBuildPrice>();
+        ASSERT_NE(widget, nullptr);
+        const engine::SceneObject* coin = world.Find("WS0/Price/Coin");
+        const engine::SceneObject* text = world.Find("WS0/Price/Text");
+        const engine::View view = engine::DrawListBuilder::FitView(world, {1080, 1920});
+        for (const char* shown : {"500", "4 Thousands", "25.5 Millions"}) {
+            widget->UpdatePrice(shown);
+            world.Step(1.0f / 60.0f);
+            engine::DrawList list;
+            engine::DrawListBuilder().Build(world, view, list);
+            float coinLeft = 1e9f, coinRight = -1e9f;
+            std::optional<engine::Rect> words;
+            for (const engine::DrawItem& item : list) {
+                if (item.source == coin) {
+                    coinLeft = std::min(coinLeft, item.rect.min.x);
+                    coinRight = std::max(coinRight, item.rect.max().x);
+                }
+                if (item.source == text && item.shape == engine::DrawShape::Text)
+                    words = item.box;
+            }
+            ASSERT_TRUE(words) << shown;
+            ASSERT_LT(coinLeft, coinRight) << shown;
+            EXPECT_LT(coinRight, words->min.x) << shown;
+            const float site = view.WorldToScreen(price->transform().position()).x;
+            EXPECT_NEAR((coinLeft + words->max().x) * 0.5f, site, 0.1f * (words->max().x - coinLeft))
+                << shown;
+        }
     }
     Bank::ResetInstance();
     engine::Platform::SetPreferences(nullptr);

@@ -711,3 +711,27 @@ TEST(FloatTextTest, FloatsTravelAsTheirShortestText) {
         ASSERT_EQ(std::memcmp(&back, &f, sizeof f), 0) << text;
     }
 }
+
+// The player's short form: the same digits, the order as a letter (two from the fifth order on),
+// right after them; back to words when switched off.
+TEST(BigNumberFormatTest, ShortSuffixesKeepTheDigitsAndNameTheOrderBriefly) {
+    struct Case {
+        const char* number;
+        const char* format;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"1050", "XXX.XXC", "1.05K"},          {"1500", "XXX.XC", "1.5K"},
+        {"4560000", "XXX.XXC", "4.56M"},       {"1100", "XXX.X C", "1.1K"},
+        {"7000000000", "XXX.XC", "7B"},        {"2500000000000", "XXX.XC", "2.5T"},
+        {"1000000000000000", "XXX.XC", "1AA"}, {"999", "XXX.X C", "999 "},
+        {"1234567", "FULL", "1234567"},
+    };
+    Kelvane::Tools::BigNumber::SetShortSuffixes(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.number) + " / '" + c.format + "'");
+        EXPECT_EQ(N(c.number).ToString(c.format), c.text);
+    }
+    Kelvane::Tools::BigNumber::SetShortSuffixes(false);
+    EXPECT_EQ(N("1500").ToString("XXX.XC"), "1.5Thousands");
+}

@@ -460,3 +460,19 @@ TEST(ColliderLoading, BadCollidersAndLayersFailWithOneMessage) {
 }
 
 } // namespace
+
+namespace {
+// A touch area larger than the trigger it sits beside: rays hit it, triggers never meet it.
+TEST_F(TriggerFixture, ATouchOnlyColliderIsHitByRaysButMeetsNoTrigger) {
+    BoxCollider& touch = mover.AddComponent<BoxCollider>();
+    touch.touchOnly = true;
+    touch.size = {4, 1, 4};
+    mover.transform().SetPosition({2.5f, 0, 0}); // the touch area reaches into the sphere, the box not
+    EXPECT_EQ(Frame(), Lines{});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Of(world).Raycast(Ray{{3.9f, 10, 0}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.collider, &touch);
+    mover.transform().SetPosition({1.4f, 0, 0}); // the box itself comes in
+    EXPECT_EQ(Frame(), (Lines{"Zone enter Mover", "Mover enter Zone"}));
+}
+} // namespace

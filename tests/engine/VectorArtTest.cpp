@@ -120,6 +120,10 @@ TEST_F(VectorArtTest, PartsArePaintedInOrderInTheRenderersBoxAndWrittenAsSvg) {
     EXPECT_EQ(drawn[4].shape, DrawShape::Text);
     EXPECT_EQ(drawn[4].text, "3");
     EXPECT_NEAR(drawn[4].fontSize, 40.0f, 0.01f); // a share of the box's height
+    // Measured like the interface's texts, centred in the part's rectangle.
+    EXPECT_GT(drawn[4].box.size.x, 0.0f);
+    EXPECT_GT(drawn[4].box.size.y, 0.0f);
+    EXPECT_THAT(drawn[4].box.center(), Near(drawn[4].rect.center(), 0.01f));
 
     const std::string svg = engine::SvgWriter::ToString(drawn);
     EXPECT_THAT(svg, ::testing::HasSubstr("rx=\"10.0\""));

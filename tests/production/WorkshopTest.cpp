@@ -183,12 +183,12 @@ TEST_F(WorkshopTest, BuildCountsDownAndEndsOnTheFrameThatFindsTheTimeUp) {
             EXPECT_TRUE(SavedState(SavedWorkshops()).at("buildStarted").get<bool>());
         }
         if (frame == 8) { // 2.5 s left rounds to even
-            EXPECT_EQ(progressWidget->textSecondsRemaining->text, "2");
+            EXPECT_EQ(progressWidget->textSecondsRemaining->text, "2 s");
         }
         if (shown.back() != progressWidget->textSecondsRemaining->text)
             shown.push_back(progressWidget->textSecondsRemaining->text);
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"5 s", "4 s", "3 s", "2 s", "1 s", "0 s"}));
     EXPECT_FLOAT_EQ(progressWidget->fillImage->fillAmount(), 1.0f);
     EXPECT_EQ(BehaviorName(workshop->myBehavior()), "building");
     EXPECT_TRUE(buildVisualization->activeSelf());
@@ -411,7 +411,7 @@ TEST_F(WorkshopTest, PaidBuildSurvivesARestartWithoutASecondCharge) {
     EXPECT_FALSE(workshop->IsReadyToBuild());
     EXPECT_FALSE(priceWidget->sceneObject().activeSelf());
     EXPECT_TRUE(progressWidget->sceneObject().activeSelf());
-    EXPECT_EQ(progressWidget->textSecondsRemaining->text, "3");
+    EXPECT_EQ(progressWidget->textSecondsRemaining->text, "3 s");
     workshop->StartBuilding();
     EXPECT_EQ(Crypto(), BigNumber(501));
 
@@ -449,7 +449,7 @@ TEST_F(WorkshopTest, BuildHiddenMidwayCarriesOnWhenShownAgain) {
     EXPECT_FALSE(workshop->state()->isBuilt);
     workshop->sceneObject().SetActive(true);
     EXPECT_EQ(progressWidget->textSecondsRemaining->text,
-              "2"); // 3 s counted: the 2 s before, plus the last frame's time on resuming
+              "2 s"); // 3 s counted: the 2 s before, plus the last frame's time on resuming
     world->Step(1);
     world->Step(1);
     EXPECT_FALSE(workshop->state()->isBuilt);
@@ -463,9 +463,9 @@ TEST_F(WorkshopTest, LongLastBuildFrameShowsNoNegativeSecondsLeft) {
     MakeBuilderWorkshop();
     world->Step(1);
     workshop->StartBuilding();
-    EXPECT_EQ(progressWidget->textSecondsRemaining->text, "4");
+    EXPECT_EQ(progressWidget->textSecondsRemaining->text, "4 s");
     world->Step(6); // 7 s counted of 5
-    EXPECT_EQ(progressWidget->textSecondsRemaining->text, "0");
+    EXPECT_EQ(progressWidget->textSecondsRemaining->text, "0 s");
     world->Step(1);
     EXPECT_TRUE(workshop->state()->isBuilt);
 }

@@ -435,3 +435,30 @@ TEST_F(RobotsSceneTest, AHoldOnAnInactiveRobotIsATapOrAGrabNeverBoth) {
 }
 
 } // namespace
+
+TEST_F(RobotsSceneTest, AHeldRobotRisesOverWhatItPassesAndMarksThePartnerItWouldMergeWith) {
+    Robot* r1 = Named("Robot1");
+    Robot* r2 = Named("Robot2");
+    ASSERT_TRUE(r1 && r2 && r2->visualContainer.alive());
+    engine::SceneObject& mark = world->CreateObject("MergeMark", &r1->transform());
+    mark.SetActive(false);
+    r1->mergeMark = &mark;
+    const glm::vec3 rest = r2->visualContainer->localPosition();
+    auto& src = world->input().source();
+    src.FingerDown(0, Screen(r2->transform().position()));
+    Steps(5);
+    ASSERT_TRUE(r2->isGrabbed());
+    EXPECT_GT(r2->visualContainer->localPosition().y, rest.y);
+    EXPECT_FALSE(mark.activeSelf()) << "not over the partner yet";
+    src.FingerMove(0, Screen(r1->transform().position()));
+    Steps(2);
+    EXPECT_TRUE(mark.activeSelf());
+    // Away again: the mark goes.
+    src.FingerMove(0, Screen(r1->transform().position() + glm::vec3(4, 0, 0)));
+    Steps(2);
+    EXPECT_FALSE(mark.activeSelf());
+    src.FingerUp(0, Screen(r1->transform().position() + glm::vec3(4, 0, 0)));
+    Steps(30); // glides back and walks on, its look back in place
+    EXPECT_FALSE(r2->isGrabbed());
+    EXPECT_EQ(r2->visualContainer->localPosition(), rest);
+}

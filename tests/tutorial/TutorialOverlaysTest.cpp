@@ -1,7 +1,13 @@
 #include "camera/MapTouchScrolling.h"
+#include "engine/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "tests/tutorial/TutorialFixture.h"
 #include "tutorial/TutorialHighlighterWolrd.h"
 #include "tutorial/TutorialStep.h"
+#include "tutorial/UITutorialPointer.h"
+#include "ui/UI.h"
 
 #include <gmock/gmock.h>
 
@@ -114,4 +120,78 @@ TEST_F(TutorialOverlaysTest, AHighlightRestoresEveryNodesOwnLayerAndIsNeverStack
     EXPECT_TRUE(root.GetComponents<TutorialHighlighterWolrd>().empty());
     EXPECT_EQ(badge.layer(), world->NameToLayer("UI"));
     TutorialStep::DestroyHighlighter(root); // none left: nothing happens
+}
+
+// What the tutorial shows waits while a popup is open; once up, it covers the map for the interface
+// (whose map clicks then open no popup).
+TEST_F(TutorialOverlaysTest, AHintWaitsForTheOpenPopupThenCoversTheMap) {
+    MakeManager();
+    MakeInterface();
+    bool popupOpen = true;
+    TutorialInterface::popupOpen = [&] { return popupOpen; };
+    MakePipeline(1, 13, 0.5f);
+    Steps(10); // past the first step's delay
+    EXPECT_FALSE(paper->shown());
+    popupOpen = false;
+    Steps(1);
+    EXPECT_TRUE(paper->shown());
+    EXPECT_TRUE(UI::TutorialCovers());
+    CloseHint(*paper);
+    EXPECT_FALSE(UI::TutorialCovers());
+}
+
+// The overlay keeps its button over a world object that walks, says its caption beside it and
+// points at it with the hand, the caption's panel never over either.
+TEST_F(TutorialOverlaysTest, TheFakeButtonFollowsAWalkingTargetAndTheCaptionKeepsClearOfIt) {
+    engine::Camera& camera = world->CreateObject("Camera").AddComponent<engine::Camera>();
+    camera.transform().SetPosition({0, 20, 0});
+    camera.transform().SetEulerAngles({90, 0, 0});
+    camera.orthographicSize = 8; // 120 pixels a unit on 1080 x 1920
+    engine::SceneObject& canvas = world->CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    MakeInterface();
+    overlay->transform().SetParent(&canvas.transform());
+    engine::SceneObject& pointerObject = world->CreateObject("Pointer", &overlay->transform());
+    pointerObject.AddComponent<engine::RectTransform>();
+    auto rect = [&](const char* name, engine::Transform& parent, glm::vec2 size) -> engine::RectTransform& {
+        auto& r = world->CreateObject(name, &parent).AddComponent<engine::RectTransform>();
+        r.SetSize(size);
+        return r;
+    };
+    engine::RectTransform& hand = rect("Hand", pointerObject.transform(), {130, 130});
+    engine::RectTransform& panel = rect("Panel", pointerObject.transform(), {1000, 250});
+    auto& caption = world->CreateObject("Text", &panel.transform()).AddComponent<engine::Text>();
+    overlay->pointer = &pointerObject.AddComponentWith<UITutorialPointer>([&](UITutorialPointer& p) {
+        p.hand = &hand;
+        p.panel = &panel;
+        p.caption = &caption;
+    });
+    engine::SceneObject& loader = world->CreateObject("Loader");
+    loader.transform().SetPosition({-2, 0, -3}); // low on the screen: the caption goes up
+
+    overlay->Setup([] {});
+    overlay->Follow(&loader.transform());
+    overlay->SetCaption("Tap it to wake it up.");
+    overlay->Show();
+    const auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
+    };
+    for (const glm::vec3 at : {glm::vec3{-2, 0, -3}, glm::vec3{1, 0, -2.5f}, glm::vec3{2, 0, 4}}) {
+        loader.transform().SetPosition(at);
+        Steps(1);
+        SCOPED_TRACE(at.x);
+        const engine::Rect button = overlay->fakeButton->GetComponent<engine::RectTransform>()->screenRect();
+        const glm::vec3 seen = camera.WorldToScreenPoint(at);
+        EXPECT_NEAR(button.center().x, seen.x, 0.5f);
+        EXPECT_NEAR(button.center().y, seen.y, 0.5f);
+        EXPECT_EQ(caption.text, "Tap it to wake it up.");
+        EXPECT_TRUE(hand.sceneObject().activeInHierarchy());
+        EXPECT_FALSE(overlaps(panel.screenRect(), button));
+        EXPECT_FALSE(overlaps(panel.screenRect(), hand.screenRect()));
+        EXPECT_FALSE(overlaps(hand.screenRect(), button));
+    }
+    // Hidden, the overlay forgets its target and its words.
+    overlay->Hide();
+    EXPECT_EQ(overlay->followed(), nullptr);
+    EXPECT_EQ(overlay->caption(), "");
 }

@@ -1,5 +1,11 @@
-// The click sound and the two sound switches, heard through the native audio log.
+// The click sound and the two sound switches, heard through the native audio log; the short
+// numbers switch beside them.
 #include "ui/SFX.h"
+#include "ui/UIToggleShortNumbers.h"
+
+#include "economy/Bank.h"
+#include "economy/BigNumber.h"
+#include "engine/MemoryPreferenceStore.h"
 
 #include "engine/AssetLibrary.h"
 #include "engine/AudioClip.h"
@@ -114,3 +120,27 @@ TEST_F(SoundTest, WithoutASoundComponentAClickIsSilentWithOneWarning) {
 }
 
 } // namespace
+
+// Beside the sound switches, with a preference of its own: numbers with short suffixes.
+TEST(ShortNumbersSwitch, TheChoiceIsSavedUnderItsOwnKeyAndAppliedAtTheNextStart) {
+    engine::MemoryPreferenceStore store;
+    engine::Platform::SetPreferences(&store);
+    Bank::ResetInstance();
+    {
+        engine::World world;
+        Toggle& toggle = world.CreateObject("ShortNumbers").AddComponent<Toggle>();
+        toggle.SetIsOnWithoutNotify(false);
+        toggle.sceneObject().AddComponentWith<UIToggleShortNumbers>(
+            [&](UIToggleShortNumbers& s) { s.toggle = &toggle; });
+        EXPECT_FALSE(Kelvane::Tools::BigNumber::shortSuffixes()) << "words by default";
+        toggle.SetIsOn(true);
+        EXPECT_EQ(store.GetInt(UIToggleShortNumbers::PREFERENCE_KEY), 1);
+        EXPECT_EQ(Kelvane::Tools::BigNumber(1500).ToString("XXX.XC"), "1.5K");
+    }
+    Kelvane::Tools::BigNumber::SetShortSuffixes(false);
+    UIToggleShortNumbers::ApplySaved(); // what the interface does as it comes up
+    EXPECT_TRUE(Kelvane::Tools::BigNumber::shortSuffixes());
+    Kelvane::Tools::BigNumber::SetShortSuffixes(false);
+    Bank::ResetInstance();
+    engine::Platform::SetPreferences(nullptr);
+}

@@ -24,6 +24,31 @@ var Idle = {
     return { x: (at.x + at.width / 2) / ratio, y: (canvas.height - at.y - at.height / 2) / ratio, active: at.active };
   },
 };
+// The frame's draw list in CSS pixels from the top left, for checks of what the screen shows:
+// every item with a text's measured box, and every place a touch lands (touchAreas).
+Idle.drawList = function () {
+  var buffer = Module._idle_draw_buffer();
+  if (!buffer) return null;
+  var f = HEAPF32, at = buffer >> 2;
+  var ratio = canvas.width / canvas.getBoundingClientRect().width;
+  var screenHeight = f[at + 5];
+  var count = f[at + 6], touches = f[at + 7];
+  var textBase = Module._idle_draw_text();
+  function box(x, y, w, h) { return { x: x / ratio, y: (screenHeight - y - h) / ratio, w: w / ratio, h: h / ratio }; }
+  var items = [], areas = [];
+  at += HEADER;
+  for (var i = 0; i < count; ++i, at += PER_ITEM) {
+    var item = { shape: ["rect", "ellipse", "sprite", "text", "path"][f[at]], pass: ["world", "interface", "after"][f[at + 1]],
+      rect: box(f[at + 2], f[at + 3], f[at + 4], f[at + 5]), alpha: f[at + 9],
+      text: f[at + 12] ? UTF8ToString(textBase + f[at + 11], f[at + 12]) : "", fontSize: f[at + 10] / ratio };
+    if (item.shape === "path") item.closed = f[at + IdlePaint.CLOSED] > 0;
+    if (item.shape === "text") item.box = box(f[at + TEXT_BOX], f[at + TEXT_BOX + 1], f[at + TEXT_BOX + 2], f[at + TEXT_BOX + 3]);
+    items.push(item);
+  }
+  for (var t = 0; t < touches; ++t, at += PER_TOUCH_AREA)
+    areas.push({ rect: box(f[at], f[at + 1], f[at + 2], f[at + 3]), control: f[at + 4] > 0 });
+  return { screen: { w: f[(buffer >> 2) + 4] / ratio, h: screenHeight / ratio }, items: items, touchAreas: areas };
+};
 window.Idle = Idle;
 
 var Module = {
@@ -66,7 +91,9 @@ function colour(r, g, b, a) {
 function clamp01(v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 
 var SHAPE_RECT = 0, SHAPE_ELLIPSE = 1, SHAPE_SPRITE = 2, SHAPE_TEXT = 3, SHAPE_PATH = 4;
-var HEADER = 8, PER_ITEM = 22;
+// An item's row: shape, pass, rect, colour, font size, text range (13), then paint.js's outline,
+// corner radius and path (9), then a text's measured box (4); WebGame::Pack writes the same.
+var HEADER = 8, PER_ITEM = 26, PER_TOUCH_AREA = 5, TEXT_BOX = 22;
 
 function draw() {
   var buffer = Module._idle_draw_buffer();
@@ -121,7 +148,9 @@ function draw() {
         ctx.textBaseline = "middle";
         var lineHeight = size * 1.2;
         var first = y + h / 2 - lineHeight * (lines.length - 1) / 2;
-        for (var l = 0; l < lines.length; ++l) ctx.fillText(lines[l], x + w / 2, first + lineHeight * l);
+        // The game measured each line into the box; no line is drawn wider than it.
+        var widest = Math.max(f[at + TEXT_BOX + 2] * sx, 1);
+        for (var l = 0; l < lines.length; ++l) ctx.fillText(lines[l], x + w / 2, first + lineHeight * l, widest);
         break;
       }
     }
@@ -252,12 +281,35 @@ function listenToVisibility() {
   var area = document.getElementById("save-text");
   var message = document.getElementById("save-message");
   function say(text, isError) { message.textContent = text; message.className = isError ? "error" : ""; }
+  var summary = document.getElementById("save-summary");
+  // What the save holds, in words; the text below stays exactly what Import takes back.
+  function summarise(text) {
+    summary.textContent = "";
+    var add = function (term, value) {
+      var dt = document.createElement("dt"), dd = document.createElement("dd");
+      dt.textContent = term; dd.textContent = value;
+      summary.append(dt, dd);
+    };
+    try {
+      var save = JSON.parse(text);
+      add("Play time", Math.round(save.playTimeMinutes || 0) + " min");
+      var records = save.records || {};
+      var workshops = records.WORKSHOPS_DATA ? JSON.parse(records.WORKSHOPS_DATA) : null;
+      var built = workshops && workshops.statesMap ? workshops.statesMap.filter(function (w) { return w.isBuilt; }).length : 0;
+      add("Workshops built", String(built));
+      var robots = records.ROBOTS_DATA ? JSON.parse(records.ROBOTS_DATA) : null;
+      add("Robots", String(robots && robots.statesMap ? robots.statesMap.length : 0));
+      add("Saved records", Object.keys(records).length + " (the text below)");
+    } catch (e) {
+      add("Save", "unreadable");
+    }
+  }
   Idle.openSaveDialog = function () {
     area.value = Idle.exportSave();
+    summarise(area.value);
     say("", false);
     if (!dialog.open) dialog.showModal();
   };
-  document.getElementById("save-button").addEventListener("click", Idle.openSaveDialog);
   document.getElementById("save-copy").addEventListener("click", function () {
     area.select();
     var done = function () { say("Copied.", false); };

@@ -4,7 +4,7 @@
 
 var IdlePaint = {
   // Item layout (floats from `at`): shape, pass, x, y, w, h, r, g, b, a, fontSize, textAt, textLength,
-  // stroke r, g, b, a, strokeWidth, radius, firstPoint, pointCount, closed.
+  // stroke r, g, b, a, strokeWidth, radius, firstPoint, pointCount, closed (then game.js's text box).
   STROKE: 13, STROKE_WIDTH: 17, RADIUS: 18, FIRST_POINT: 19, POINT_COUNT: 20, CLOSED: 21,
 
   roundedRect: function (ctx, x, y, w, h, r) {

@@ -223,7 +223,8 @@ test("a reload keeps the progress", async () => {
 test("an export taken to a fresh profile and imported there restores the save; bad text is refused", async () => {
   const { context, page } = await phone();
   await frames(page, 120);
-  await page.click("#save-button");
+  // The save control lives in the game's Settings (its own test below); the dialog is the same.
+  await page.evaluate(() => Idle.openSaveDialog());
   const text = await page.inputValue("#save-text");
   await shot(page, "export-dialog");
   const exported = JSON.parse(text);
@@ -239,7 +240,7 @@ test("an export taken to a fresh profile and imported there restores the save; b
   assert.equal((await status(p)).playMinutes, 0);
   // In the background the game takes no steps, so the store changes only if the import writes.
   await setHidden(p, true);
-  await p.click("#save-button");
+  await p.evaluate(() => Idle.openSaveDialog());
   const before = await p.inputValue("#save-text");
   await p.fill("#save-text", '{"format":"idlegame save","version":1,"playTimeMinutes":3,"records":{}}');
   await p.click("#save-import");
@@ -341,6 +342,7 @@ test("a finger drags one robot onto another of the same level and they merge", a
     await frames(page, 2);
   }
   await frames(page, 5);
+  await shot(page, "merge-over-partner"); // the held robot lifted, its partner marked
   await touch("touchEnd", []);
   await frames(page, 70); // the merge written at the save pace, within a second
   await shot(page, "merge-after");
@@ -413,5 +415,160 @@ test("a page closed for three hours and opened again offers two hours of credit,
   await shot(page, "offline-popup-landscape");
   await collectAndReload(page, 7200);
   assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test("every menu popup keeps its texts apart and inside, with controls a finger hits, in portrait and landscape", async () => {
+  const { textFaults, touchFaults } = await import("./screenchecks.mjs");
+  const context = await browser.newContext(PHONE);
+  await seedSave(context); // past the tutorial, whose panels would otherwise lie over the menu
+  const page = await openGame(context, url);
+  await frames(page, 30);
+  const faults = [];
+  for (const [button, popup] of [["Settings", "PopupSettings"], ["Managers", "PopupManagers"], ["Shop", "PopupShop"]]) {
+    await tapOn(page, "UICanvas/ScreenGameplay/" + button);
+    for (const [viewport, name] of [[PHONE.viewport, "portrait"], [PHONE_LANDSCAPE.viewport, "landscape"]]) {
+      await page.setViewportSize(viewport);
+      await frames(page, 3);
+      const list = await page.evaluate(() => Idle.drawList());
+      for (const f of [...textFaults(list, { world: false }), ...touchFaults(list, { world: false })])
+        faults.push(`${button} ${name}: ${f}`);
+      await shot(page, `popup-${button.toLowerCase()}-${name}`);
+    }
+    await page.setViewportSize(PHONE.viewport);
+    await frames(page, 3);
+    await tapOn(page, `UICanvas/${popup}/Panel/Close`);
+  }
+  assert.deepEqual(faults, []);
+  await context.close();
+});
+
+// ---- A new player: touch only, each next move found from what the screen shows (the tutorial's
+// pointing hand, the hint's button), never from object names; every screen on the way checked in
+// portrait and in landscape from the draw list.
+const DISMISS = /^(OK|Let's go|Got it)$/;
+const CLOSE = /^(X|×|Close)$/;
+// The hand's target lies just past the tip of its arrow.
+const REACH = 44;
+
+function centre(r) {
+  return { x: r.x + r.w / 2, y: r.y + r.h / 2 };
+}
+const within = (p, r) => p.x >= r.x && p.y >= r.y && p.x <= r.x + r.w && p.y <= r.y + r.h;
+
+// The next move a player would make on this screen, or null when the game is to be waited for.
+function nextMove(list, s) {
+  const texts = list.items.filter((i) => i.shape === "text");
+  const hand = list.items.find((i) => i.shape === "sprite" && i.text === "hand");
+  if (hand) {
+    const arrow = texts.find((t) => "▼▲◀▶".includes(t.text) && t.text && within(centre(t.rect), hand.rect));
+    const c = centre(hand.rect), r = hand.rect;
+    const at = {
+      "▲": { x: c.x, y: r.y - REACH },
+      "◀": { x: r.x - REACH, y: c.y },
+      "▶": { x: r.x + r.w + REACH, y: c.y },
+    }[arrow?.text] || { x: c.x, y: r.y + r.h + REACH };
+    if (texts.some((t) => /^Drag\b/.test(t.text))) {
+      // Onto the nearest other object of the same touch size as the one pointed at: a robot.
+      const from = list.touchAreas.find((a) => !a.control && within(at, a.rect) && a.rect.w < 200);
+      if (from) {
+        const others = list.touchAreas
+          .filter((a) => a !== from && !a.control && Math.abs(a.rect.w - from.rect.w) < 1.5 && Math.abs(a.rect.h - from.rect.h) < 1.5)
+          .map((a) => ({ a, d: Math.hypot(centre(a.rect).x - at.x, centre(a.rect).y - at.y) }))
+          .sort((p, q) => p.d - q.d);
+        if (others.length) return { kind: "drag", from: centre(from.rect), to: centre(others[0].a.rect), why: "the hand on a robot, asking for a drag" };
+      }
+    }
+    return { kind: "tap", at, why: "the pointing hand" };
+  }
+  const labelled = (pattern) =>
+    list.touchAreas.filter((a) => a.control && texts.some((t) => pattern.test(t.text) && within(centre(t.box), a.rect))).pop();
+  const dismiss = labelled(DISMISS);
+  if (dismiss) return { kind: "tap", at: centre(dismiss.rect), why: "the hint's button" };
+  if (s.popupOpen) {
+    const close = labelled(CLOSE);
+    if (close) return { kind: "tap", at: centre(close.rect), why: "the popup's close button" };
+  }
+  return null;
+}
+
+test("a new player finishes both parts of the tutorial from what the screen shows", { timeout: 20 * 60_000 }, async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await openGame(context, url + "?speed=16");
+  // The console carries warnings, errors and the analytics events, not the diagnostic log.
+  const logLines = [];
+  let analytics = 0;
+  page.on("console", (m) => {
+    if (m.type() === "log") logLines.push(m.text());
+    if (m.type() === "info" && m.text().startsWith("analytics")) ++analytics;
+  });
+  const touch = await fingers(page);
+  const { textFaults, touchFaults, coverFaults } = await import("./screenchecks.mjs");
+  const faults = [];
+  const budgetSeconds = 25 * 60; // of game time
+  let screen = "", step = 0, moves = 0;
+  const checkScreen = async (name, portrait) => {
+    const list = await page.evaluate(() => Idle.drawList());
+    const s = await status(page);
+    const before = faults.length;
+    for (const f of [...textFaults(list), ...touchFaults(list, { world: portrait }), ...coverFaults(s)])
+      faults.push(`${name}: ${f}`);
+    if (process.env.IDLE_NEW_PLAYER_LOG) for (const f of faults.slice(before)) console.log("fault", f);
+    if (process.env.IDLE_NEW_PLAYER_LOG) console.log(name, JSON.stringify(list.items.filter((i) => i.shape === "text" && i.pass !== "world").map((i) => i.text)));
+    await shot(page, name);
+  };
+  for (;;) {
+    const s = await status(page);
+    if (s.tutorial[0] >= 13 && s.tutorial[1] >= 3) break;
+    assert.ok(s.time < budgetSeconds, `the tutorial stands at ${s.tutorial} after ${Math.round(s.time)} s of game time; ${faults.length} faults: ${faults.slice(0, 40).join("\n")}`);
+    const list = await page.evaluate(() => Idle.drawList());
+    const move = nextMove(list, s);
+    // A new screen: a new set of interface texts.
+    // A new screen: new words on the interface (counters and countdowns aside).
+    const seen = list.items
+      .filter((i) => i.shape === "text" && i.pass !== "world" && /[A-Za-z]{2}/.test(i.text))
+      .map((i) => i.text.replace(/[0-9.,]+\s*[A-Za-z]*/g, "#"))
+      .join("|");
+    if (move && seen !== screen) {
+      screen = seen;
+      const name = `new-player-${String(++step).padStart(2, "0")}`;
+      await checkScreen(`${name}-portrait`, true);
+      await page.setViewportSize(PHONE_LANDSCAPE.viewport);
+      await frames(page, 3);
+      await checkScreen(`${name}-landscape`, false);
+      await page.setViewportSize(PHONE.viewport);
+      await frames(page, 3);
+      continue; // the layout moved with the turns: look again
+    }
+    if (!move) {
+      await frames(page, 20);
+      continue;
+    }
+    ++moves;
+    if (process.env.IDLE_NEW_PLAYER_LOG) console.log("move", JSON.stringify(move), JSON.stringify(s.tutorial));
+    if (move.kind === "tap") {
+      await touch("touchStart", [{ ...move.at, id: 1 }]);
+      await frames(page, 1);
+      await touch("touchEnd", []);
+    } else {
+      await touch("touchStart", [{ ...move.from, id: 1 }]);
+      await frames(page, 3); // past the hold before a grab
+      for (let i = 1; i <= 12; ++i) {
+        const k = i / 12;
+        await touch("touchMove", [{ x: move.from.x + (move.to.x - move.from.x) * k, y: move.from.y + (move.to.y - move.from.y) * k, id: 1 }]);
+        await frames(page, 1);
+      }
+      await frames(page, 2);
+      await touch("touchEnd", []);
+    }
+    await frames(page, 6);
+  }
+  const end = await status(page);
+  await shot(page, "new-player-done");
+  console.log(`a new player finished the tutorial in ${Math.round(end.time)} s of game time with ${moves} moves over ${step} screens`);
+  assert.deepEqual(faults, []);
+  assert.deepEqual(page.errors, []);
+  assert.deepEqual(logLines.slice(0, 5), []);
+  assert.ok(analytics > 0, "no analytics event reached the console");
   await context.close();
 });
