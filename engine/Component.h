@@ -17,7 +17,7 @@ class LoadCheck;
 struct Time;
 
 // Base of every behaviour attached to a scene object. The world calls the virtual hooks at
-// the moments its frame order promises; see DESIGN.md section 4.
+// the moments its frame order promises; see docs/ARCHITECTURE.md, "The frame".
 class Component : public Object {
 public:
     ~Component() override;
