@@ -2,6 +2,8 @@
 
 #include "economy/Bank.h"
 #include "engine/Reflection.h"
+#include "engine/Renderer.h"
+#include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -37,8 +39,13 @@ void UIPopupBuild::SetupAsWorkshop(Workshop& workshop) {
     const WorkshopInfo* info = workshop.info.get();
     if (!info)
         return;
-    if (engine::Image* icon = imgIcon.get())
+    if (engine::Image* icon = imgIcon.get()) {
         icon->sprite = info->icon;
+        // The building it will become, as the upgrade popup shows a built one.
+        const engine::Transform* built = workshop.buildedVisual.get();
+        const engine::Renderer* r = built ? built->GetComponent<engine::Renderer>() : nullptr;
+        icon->art = r ? r->art.get() : nullptr;
+    }
     if (engine::Text* title = textTitle.get())
         title->text = info->title;
     if (engine::Text* description = textDescription.get())

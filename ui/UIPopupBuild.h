@@ -11,8 +11,8 @@ class Text;
 } // namespace engine
 class Workshop;
 
-// Offers to build the workshop that was clicked: its icon, title and price, and a build button
-// tinted by whether the bank can pay.
+// Offers to build the workshop that was clicked: the picture of its building, its title and price, and a
+// build button tinted by whether the bank can pay.
 class UIPopupBuild : public UIPopup {
 public:
     engine::Ref<engine::Image> imgIcon;

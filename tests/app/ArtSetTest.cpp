@@ -19,6 +19,7 @@
 #include "robots/Rubbish.h"
 #include "robots/RubbishLook.h"
 #include "tests/support/GameWorldFixture.h"
+#include "ui/UIPopupBuild.h"
 #include "ui/UIPopupUpgrades.h"
 
 #include <glm/common.hpp>
@@ -102,6 +103,21 @@ TEST_F(ArtSetTest, TheUpgradePopupShowsThePictureOfWhatItUpgrades) {
     EXPECT_EQ(popup->imgIcon->art.get(), site.buildedVisual->GetComponent<engine::Renderer>()->art.get());
     popup->Show(world->Find("L2")->GetComponent<Loader>());
     EXPECT_EQ(popup->imgIcon->art.get(), world->Find("L2/Body")->GetComponent<engine::Renderer>()->art.get());
+}
+
+TEST_F(ArtSetTest, TheBuildPopupShowsTheBuildingEachSiteWillBecome) {
+    auto* popup = world->FindObjectOfType<UIPopupBuild>(true);
+    ASSERT_NE(popup, nullptr);
+    std::set<const engine::VectorArt*> shown;
+    for (const char* name : {"WS0", "WS3"}) {
+        Workshop& site = *world->Find(name)->GetComponent<Workshop>();
+        popup->Show(&site);
+        const engine::VectorArt* art = popup->imgIcon->art.get();
+        EXPECT_EQ(art, site.buildedVisual->GetComponent<engine::Renderer>()->art.get()) << name;
+        EXPECT_NE(art, nullptr) << name;
+        shown.insert(art);
+    }
+    EXPECT_EQ(shown.size(), 2u) << "two sites showed one picture";
 }
 
 TEST_F(ArtSetTest, AHaulersWheelsTurnOnlyWhileItWalks) {

@@ -355,6 +355,13 @@ test("a finger drags one robot onto another of the same level and they merge", a
 const COLLECT = "UICanvas/PopupWelcomeBack/Panel/Collect";
 const crypto = async (page) => BigInt((await status(page)).cryptoFull);
 
+// The popup's texts apart and inside, its controls a finger hits, read from the draw list.
+async function welcomeBackFaults(page) {
+  const { textFaults, touchFaults } = await import("./screenchecks.mjs");
+  const list = await page.evaluate(() => Idle.drawList());
+  return [...textFaults(list, { world: false }), ...touchFaults(list, { world: false })];
+}
+
 // Collects the waiting credit with a tap, then reloads: the amount is in the bank once.
 async function collectAndReload(page, away) {
   const back = await status(page);
@@ -394,6 +401,7 @@ test("a tab hidden for an hour comes back to the welcome-back popup, and the cre
   // The hour was run through before the first frame back was drawn, without the hour of frames.
   assert.ok(back.time < 200, `the world ran ${back.time} s of frames`);
   await shot(page, "offline-popup-portrait");
+  assert.deepEqual(await welcomeBackFaults(page), []);
   // The reload comes back with the page's own clock an hour behind the save: nothing more is credited.
   await collectAndReload(page, 3600);
   assert.deepEqual(page.errors, []);
@@ -413,6 +421,7 @@ test("a page closed for three hours and opened again offers two hours of credit,
   const text = await page.evaluate(() => Idle.locate("UICanvas/PopupWelcomeBack/Panel/Time"));
   assert.ok(text?.active);
   await shot(page, "offline-popup-landscape");
+  assert.deepEqual(await welcomeBackFaults(page), []);
   await collectAndReload(page, 7200);
   assert.deepEqual(page.errors, []);
   await context.close();
