@@ -133,6 +133,98 @@ glm::vec3 MapTouchScrolling::ClampLocalDirection(glm::vec3 local) const {
     return root.InverseTransformDirection(ClampWorldDirection(root.TransformDirection(local)));
 }
 
+glm::vec2 MapTouchScrolling::ViewHalfExtentPerSize() const {
+    const engine::Camera* cam = myCamera_.get();
+    if (!cam)
+        return glm::vec2(0.0f);
+    const engine::Transform& t = cam->transform();
+    const float a = cam->aspect();
+    const glm::vec3 right = t.right();
+    const glm::vec3 up = t.up();
+    // The screen's axes laid on the ground, for a camera that looks straight down.
+    return {a * std::abs(right.x) + std::abs(up.x), a * std::abs(right.z) + std::abs(up.z)};
+}
+
+glm::vec2 MapTouchScrolling::ViewCentreOffset() const {
+    const engine::Camera* cam = myCamera_.get();
+    const engine::Transform* root = transformRoot.get();
+    if (!cam || !root)
+        return glm::vec2(0.0f);
+    const glm::vec3 p = cam->transform().position();
+    const glm::vec3 f = cam->transform().forward();
+    glm::vec3 look = p;
+    if (f.y < -1e-4f)
+        look = p + f * ((root->position().y - p.y) / f.y);
+    const glm::vec3 r = root->position();
+    return {look.x - r.x, look.z - r.z};
+}
+
+float MapTouchScrolling::WidestZoom() const {
+    const engine::Transform* bl = bottomLeftCorner.get();
+    const engine::Transform* tr = topRightCorner.get();
+    if (!bl || !tr)
+        return zoomMax;
+    const glm::vec2 k = ViewHalfExtentPerSize();
+    const glm::vec3 span = tr->position() - bl->position();
+    // The size at which the view covers the rectangle on both axes; more shows only what lies
+    // outside it.
+    float fit = 0.0f;
+    if (k.x > 0)
+        fit = std::max(fit, span.x / (2 * k.x));
+    if (k.y > 0)
+        fit = std::max(fit, span.z / (2 * k.y));
+    if (!(fit > 0.0f) || !std::isfinite(fit))
+        return zoomMax;
+    return std::max(zoomMin, std::min(zoomMax, fit));
+}
+
+void MapTouchScrolling::KeepViewInside(glm::vec3 rootBefore, float sizeBefore) {
+    engine::Transform* root = transformRoot.get();
+    const engine::Transform* bl = bottomLeftCorner.get();
+    const engine::Transform* tr = topRightCorner.get();
+    if (!root || !bl || !tr || !myCamera_)
+        return;
+    const glm::vec2 k = ViewHalfExtentPerSize();
+    const float size = myCamera_->orthographicSize;
+    const glm::vec2 half = k * size;
+    // Zooming out may pull the view back in by as much as it grew, so it never jumps.
+    const glm::vec2 pull = glm::max(k * (size - sizeBefore), glm::vec2(0.0f));
+    const glm::vec2 offset = ViewCentreOffset();
+    const glm::vec3 lo = bl->position();
+    const glm::vec3 hi = tr->position();
+    glm::vec3 r = root->position();
+    auto keep = [](float& centre, float before, float low, float high, float halfExtent, float pullIn) {
+        float a = low + halfExtent;
+        float b = high - halfExtent;
+        if (a > b) // the view is wider than the rectangle: it stays centred on it
+            a = b = (low + high) * 0.5f;
+        // A view already outside (the focuser or a travel put it there) is only kept from going
+        // further out, never snapped back.
+        const float lower = std::min(a, before + pullIn);
+        const float upper = std::max(b, before - pullIn);
+        const float kept = std::clamp(centre, lower, std::max(lower, upper));
+        const bool stopped = kept != centre;
+        centre = kept;
+        return stopped;
+    };
+    float cx = r.x + offset.x;
+    float cz = r.z + offset.y;
+    const bool stopX = keep(cx, rootBefore.x + offset.x, lo.x, hi.x, half.x, pull.x);
+    const bool stopZ = keep(cz, rootBefore.z + offset.y, lo.z, hi.z, half.y, pull.y);
+    if (!stopX && !stopZ)
+        return;
+    r.x = cx - offset.x;
+    r.z = cz - offset.y;
+    root->SetPosition(r);
+    // The glide ends at the border instead of pressing on it.
+    glm::vec3 world = root->TransformDirection(moveDirection_);
+    if (stopX)
+        world.x = 0;
+    if (stopZ)
+        world.z = 0;
+    moveDirection_ = root->InverseTransformDirection(world);
+}
+
 void MapTouchScrolling::Update() {
     if (!isEnabled_ || isFreezed || heldOff())
         return;
@@ -145,6 +237,8 @@ void MapTouchScrolling::Update() {
     }
     const engine::Input& input = world().input();
     const float dt = time().deltaTime;
+    const glm::vec3 rootBefore = root->position();
+    const float sizeBefore = myCamera_ ? myCamera_->orthographicSize : 0.0f;
 
     if (input.touchCount() == 1) {
         const glm::vec2 d = input.GetTouch(0).deltaPosition;
@@ -158,8 +252,10 @@ void MapTouchScrolling::Update() {
     if (speedMovementCurrent_ > 0)
         speedMovementCurrent_ = std::max(speedMovementCurrent_ - inertiaMovement, 0.0f);
 
-    if (!allowZoom)
+    if (!allowZoom) {
+        KeepViewInside(rootBefore, sizeBefore);
         return;
+    }
     engine::Camera* cam = myCamera_.get();
     if (!cam) {
         if (!loggedNoCamera_)
@@ -177,11 +273,12 @@ void MapTouchScrolling::Update() {
     }
     const float size = cam->orthographicSize - deltaZoomCurrent_ * speedZoomCurrent_ * dt;
     if (std::isfinite(size))
-        cam->orthographicSize = std::clamp(size, zoomMin, zoomMax);
+        cam->orthographicSize = std::clamp(size, zoomMin, WidestZoom());
     if (speedZoomCurrent_ > 0)
         speedZoomCurrent_ = std::max(speedZoomCurrent_ - inertiaZoom, 0.0f);
     if (zoomToSpeedRatioBase_ > 0)
         speedMovement = cam->orthographicSize / zoomToSpeedRatioBase_;
+    KeepViewInside(rootBefore, sizeBefore);
 }
 
 void MapTouchScrolling::ReadGrabbedMovement() {
@@ -202,8 +299,10 @@ void MapTouchScrolling::ReadGrabbedMovement() {
     const glm::vec2 u = fromCentre / length;
     const glm::vec3 local = ClampLocalDirection(glm::vec3(u.x, 0.0f, u.y));
     const glm::vec3 step = local * grabbedMovementSpeed;
+    const glm::vec3 before = root->position();
     if (Finite(step))
         root->Translate(step);
+    KeepViewInside(before, cam->orthographicSize);
 }
 
 void MapTouchScrolling::MoveToPosition(glm::vec3 position) {

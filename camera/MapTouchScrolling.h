@@ -3,6 +3,7 @@
 #include "engine/Ref.h"
 #include "engine/ReflectFwd.h"
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include <cfloat>
@@ -14,8 +15,8 @@ class Transform;
 } // namespace engine
 
 // Scrolls the camera rig with one finger (gliding on after release) and zooms the camera by
-// pinching, inside a rectangle on the ground; pushes the map while a dragged robot nears a screen
-// edge; carries out the travel button's timed move.
+// pinching, keeping the view's edges inside a rectangle on the ground; pushes the map while a dragged robot
+// nears a screen edge; carries out the travel button's timed move.
 //
 // Whatever covers the map (a popup, the hint, an overlay, a click that opens a popup) holds the
 // scrolling off with HoldOff(holder) and lets go with Release(holder); scrolling runs only while
@@ -30,7 +31,8 @@ public:
     bool allowZoom = true;
     float speedZoom = 0.0f;
     float inertiaZoom = 1.0f;
-    // Limits of the camera's orthographic size; a scene without them leaves the zoom free.
+    // Limits of the camera's orthographic size; a scene without them leaves the zoom free. The
+    // widest zoom also stops where the view covers the whole rectangle, for the screen's aspect.
     float zoomMin = 0.0f;
     float zoomMax = FLT_MAX;
     engine::Ref<engine::Transform> positionPointA;
@@ -85,10 +87,18 @@ public:
 
     // The direction with the parts that would leave the rectangle set to 0 (world axes).
     glm::vec3 ClampWorldDirection(glm::vec3 direction) const;
+    // The largest orthographic size the pinch may reach on the current screen.
+    float WidestZoom() const;
 
 private:
     engine::Routine MoveRoutine(glm::vec3 target);
     glm::vec3 ClampLocalDirection(glm::vec3 local) const;
+    // Half the view's width and height on the ground (world x and z) per unit of size.
+    glm::vec2 ViewHalfExtentPerSize() const;
+    // Where the view's centre lies on the ground, from the root (world x and z).
+    glm::vec2 ViewCentreOffset() const;
+    // Keeps the view's edges inside the rectangle after the scroller moved or zoomed.
+    void KeepViewInside(glm::vec3 rootBefore, float sizeBefore);
 
     bool isEnabled_ = true;
     glm::vec3 camStartPosition_{0.0f};

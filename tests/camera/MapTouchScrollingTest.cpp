@@ -250,6 +250,113 @@ TEST_F(MapTouchScrollingTest, DegenerateSettingsNeverGiveNaNOrAMove) {
     EXPECT_EQ(root(), glm::vec3(0.0f));
 }
 
+// A camera looking straight down from the rig, as on the map, over a 40 x 20 rectangle from
+// (-10, -5) to (30, 15); the screens cover phones held either way, a square and a tall one.
+TEST(MapTouchScrollingBounds, OnEveryScreenTheWidestZoomFitsTheRectangleAndTheViewStaysInside) {
+    struct Screen {
+        glm::vec2 pixels;
+        float widest; // the size at which the view covers the rectangle on both axes
+    };
+    const Screen screens[] = {
+        {{390, 844}, 20.0f * 844 / 390}, // portrait: the width decides
+        {{844, 390}, 10.0f},             // landscape: the height decides
+        {{1000, 1000}, 20.0f},
+        {{1080, 1920}, 20.0f * 1920 / 1080},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.pixels.x);
+        engine::World world;
+        engine::SceneObject& rig = world.CreateObject("Rig");
+        engine::SceneObject& bottomLeft = world.CreateObject("BottomLeft");
+        engine::SceneObject& topRight = world.CreateObject("TopRight");
+        bottomLeft.transform().SetPosition({-10, 0, -5});
+        topRight.transform().SetPosition({30, 0, 15});
+        rig.transform().SetPosition({10, 0, 5});
+        engine::SceneObject& camObject = world.CreateObject("Camera", &rig.transform());
+        camObject.transform().SetLocalPosition({0, 20, 0});
+        camObject.transform().SetLocalEulerAngles({90, 0, 0});
+        auto& camera = camObject.AddComponentWith<engine::Camera>([&](engine::Camera& c) {
+            c.orthographicSize = 4.0f;
+            c.screenSize = screen.pixels;
+        });
+        auto& map = camObject.AddComponentWith<MapTouchScrolling>([&](MapTouchScrolling& m) {
+            m.transformRoot = &rig.transform();
+            m.bottomLeftCorner = &bottomLeft.transform();
+            m.topRightCorner = &topRight.transform();
+            m.zoomMin = 2.0f;
+            m.zoomMax = 100.0f;
+            m.speedZoom = 4.0f;
+            m.speedMovement = 4.0f;
+        });
+        engine::InputSource& src = world.input().source();
+        const glm::vec2 mid = screen.pixels * 0.5f;
+        // How far the view reaches past the rectangle on each side (0 when inside); a view wider
+        // than the rectangle sits centred on it, so both sides show the same strip.
+        auto checkInside = [&](const char* when) {
+            const float halfZ = camera.orthographicSize;
+            const float halfX = halfZ * camera.aspect();
+            const glm::vec3 c = rig.transform().position();
+            const float outLeft = -10 - (c.x - halfX), outRight = (c.x + halfX) - 30;
+            const float outBottom = -5 - (c.z - halfZ), outTop = (c.z + halfZ) - 15;
+            if (outLeft > 1e-3f || outRight > 1e-3f) {
+                EXPECT_NEAR(outLeft, outRight, 1e-3f) << when;
+            }
+            if (outBottom > 1e-3f || outTop > 1e-3f) {
+                EXPECT_NEAR(outBottom, outTop, 1e-3f) << when;
+            }
+        };
+        auto drag = [&](glm::vec2 delta) {
+            src.FingerDown(1, mid);
+            world.Step(0.125f);
+            for (int i = 1; i <= 20; ++i) {
+                src.FingerMove(1, mid + delta * static_cast<float>(i));
+                world.Step(0.125f);
+                checkInside("while dragging");
+            }
+            src.FingerUp(1, mid + delta * 20.0f);
+            world.Step(0.125f);
+        };
+        // To each corner at a close zoom: the view stops with its edges on the rectangle's.
+        for (glm::vec2 towards : {glm::vec2(40, 40), glm::vec2(-40, -40)}) {
+            drag(towards);
+            const float halfZ = camera.orthographicSize, halfX = halfZ * camera.aspect();
+            const float edgeX = towards.x > 0 ? -10 + halfX : 30 - halfX;
+            const float edgeZ = towards.y > 0 ? -5 + halfZ : 15 - halfZ;
+            EXPECT_NEAR(rig.transform().position().x, edgeX, 1e-3f);
+            EXPECT_NEAR(rig.transform().position().z, edgeZ, 1e-3f);
+        }
+        // Pinching out hard from that corner: the zoom stops where the whole rectangle fits, and
+        // the growing view is pulled back inside on the way.
+        src.FingerDown(1, mid - glm::vec2(100, 0));
+        src.FingerDown(2, mid + glm::vec2(100, 0));
+        world.Step(0.125f);
+        for (int i = 1; i <= 30; ++i) {
+            src.FingerMove(1, mid - glm::vec2(100 - 3 * i, 0));
+            src.FingerMove(2, mid + glm::vec2(100 - 3 * i, 0));
+            world.Step(0.125f);
+            checkInside("while zooming out");
+        }
+        EXPECT_NEAR(camera.orthographicSize, screen.widest, 1e-3f);
+        EXPECT_NEAR(map.WidestZoom(), screen.widest, 1e-3f);
+        src.FingerUp(1, mid);
+        src.FingerUp(2, mid);
+        world.Step(0.125f);
+        drag({40, -40});
+        checkInside("after dragging at the widest zoom");
+    }
+}
+
+// The focuser and the travel move may leave the view past the rectangle; the next drag must not
+// jump it back, only refuse to go further out.
+TEST_F(MapTouchScrollingTest, AViewLeftOutsideIsNotSnappedBackByTheNextDrag) {
+    Make();
+    rig.transform().SetPosition({-98, 0, 0}); // the view's left edge is at -103
+    Flick({10, 0});                           // further out: refused
+    EXPECT_FLOAT_EQ(root().x, -98.0f);
+    Flick({-10, 0}); // back in: the ordinary step, no jump
+    EXPECT_FLOAT_EQ(root().x, -98.0f + 10 * kFrame);
+}
+
 TEST(MapTouchScrollingLoad, CrossedZoomLimitsAreRefusedAtLoadInEitherOrder) {
     for (const std::string fields : {R"("zoomMin": 8, "zoomMax": 4)", R"("zoomMax": 4, "zoomMin": 8)"}) {
         engine::World world;
