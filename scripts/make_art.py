@@ -505,7 +505,7 @@ def write(name, arts):
         out.write("\n]}\n")
 
 
-write("buildings", dict({name: building(*spec) for name, spec in BUILDINGS.items()},
+write("buildings", dict({name: building(*parts) for name, parts in BUILDINGS.items()},
                         ArtSite=site(), ArtScaffold=scaffold(), ArtStorage=storage()))
 write("movers", dict({"ArtHauler": hauler(), "ArtCrate": crate(), "ArtParcel": parcel(), "ArtFigure": figure()},
                      **{"ArtRobot%d" % level: robot(level) for level in range(1, 6)}))

@@ -1,5 +1,7 @@
 #include "sim/BalancePlot.h"
 
+#include "engine/draw/SvgWriter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -41,23 +43,6 @@ double NiceTop(double v) {
     return 10 * p;
 }
 
-std::string Escape(const std::string& s) {
-    std::string r;
-    for (char c : s) {
-        if (c == '<')
-            r += "&lt;";
-        else if (c == '>')
-            r += "&gt;";
-        else if (c == '&')
-            r += "&amp;";
-        else if (c == '"')
-            r += "&quot;";
-        else
-            r += c;
-    }
-    return r;
-}
-
 struct Panel {
     double top;
     double yMax;
@@ -68,7 +53,7 @@ struct Panel {
 
 void Axes(std::ostream& out, const Panel& p, const std::string& title) {
     out << "<text x=\"" << Num(kLeft) << "\" y=\"" << Num(p.top - 10)
-        << "\" font-size=\"16\" font-weight=\"bold\">" << Escape(title) << "</text>\n";
+        << "\" font-size=\"16\" font-weight=\"bold\">" << engine::SvgWriter::Escaped(title) << "</text>\n";
     for (int i = 0; i <= 4; ++i) {
         const double v = p.yMax * i / 4;
         const double y = p.Y(v);
@@ -155,7 +140,7 @@ void BalancePlot::Write(const std::vector<Series>& series, std::ostream& out) {
                 out << "<path d=\"M" << Num(x) << ',' << Num(y - 7) << " L" << Num(x - 6) << ',' << Num(y + 5)
                     << " L" << Num(x + 6) << ',' << Num(y + 5) << " Z\" fill=\"" << colour << "\"/>\n";
                 out << "<text x=\"" << Num(x + 4) << "\" y=\"" << Num(y - 10) << "\" font-size=\"11\" fill=\""
-                    << colour << "\">" << Escape(m.what) << "</text>\n";
+                    << colour << "\">" << engine::SvgWriter::Escaped(m.what) << "</text>\n";
             } else {
                 out << "<circle cx=\"" << Num(x) << "\" cy=\"" << Num(y)
                     << "\" r=\"4\" fill=\"white\" stroke=\"" << colour << "\" stroke-width=\"2\"/>\n";
@@ -165,7 +150,7 @@ void BalancePlot::Write(const std::vector<Series>& series, std::ostream& out) {
         out << "<rect x=\"" << Num(kLeft) << "\" y=\"" << Num(ly - 10)
             << "\" width=\"24\" height=\"4\" fill=\"" << colour << "\"/>\n";
         out << "<text x=\"" << Num(kLeft + 32) << "\" y=\"" << Num(ly - 4) << "\" font-size=\"13\">"
-            << Escape(series[i].label) << " (seed " << r.seed << ")</text>\n";
+            << engine::SvgWriter::Escaped(series[i].label) << " (seed " << r.seed << ")</text>\n";
     }
     out << "</svg>\n";
 }

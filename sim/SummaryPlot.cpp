@@ -1,5 +1,6 @@
 #include "sim/SummaryPlot.h"
 
+#include "engine/draw/SvgWriter.h"
 #include "sim/LabelRows.h"
 #include "sim/LogScale.h"
 
@@ -19,23 +20,6 @@ std::string Num(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f", v);
     return buf;
-}
-
-std::string Escape(const std::string& s) {
-    std::string r;
-    for (char c : s) {
-        if (c == '<')
-            r += "&lt;";
-        else if (c == '>')
-            r += "&gt;";
-        else if (c == '&')
-            r += "&amp;";
-        else if (c == '"')
-            r += "&quot;";
-        else
-            r += c;
-    }
-    return r;
 }
 
 struct XAxis {
@@ -134,14 +118,17 @@ void SummaryPlot::Write(const SeedSummary& s, std::ostream& out) {
     out << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     const std::string seeds = s.seeds.empty() ? "none" : SeedSummary::SeedList(s.seeds);
     out << "<text x=\"" << Num(kLeft) << "\" y=\"28\" font-size=\"16\" font-weight=\"bold\">"
-        << Escape("Crypto earned since the start: " + s.scene + ", " + std::to_string(s.seeds.size()) +
-                  (s.seeds.size() == 1 ? " run" : " runs") + " (seeds " + seeds + ")")
+        << engine::SvgWriter::Escaped("Crypto earned since the start: " + s.scene + ", " +
+                                      std::to_string(s.seeds.size()) +
+                                      (s.seeds.size() == 1 ? " run" : " runs") + " (seeds " + seeds + ")")
         << "</text>\n";
     out << "<text x=\"" << Num(kLeft) << "\" y=\"48\" font-size=\"12\">line: median; band: 10th to 90th "
         << "percentile; logarithmic scale</text>\n";
     if (!s.missing.empty())
         out << "<text x=\"" << Num(kLeft) << "\" y=\"66\" font-size=\"12\" fill=\"#c92a2a\">"
-            << Escape("missing (the run failed): seeds " + SeedSummary::SeedList(s.missing)) << "</text>\n";
+            << engine::SvgWriter::Escaped("missing (the run failed): seeds " +
+                                          SeedSummary::SeedList(s.missing))
+            << "</text>\n";
 
     // The money panel.
     MinuteLines(out, x, kMoneyTop, kMoneyHeight, true);
@@ -214,7 +201,7 @@ void SummaryPlot::Write(const SeedSummary& s, std::ostream& out) {
         out << "<text x=\"" << Num(m.labelAt) << "\" y=\"" << Num(y + 4) << "\" font-size=\""
             << Num(kLabelSize) << "\"" << (m.labelLeft ? " text-anchor=\"end\"" : "")
             << (m.halo ? " stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\"" : "")
-            << " fill=\"#222\">" << Escape(m.label) << "</text>\n";
+            << " fill=\"#222\">" << engine::SvgWriter::Escaped(m.label) << "</text>\n";
     }
     Frame(out, buildsTop, buildsHeight);
     out << "<text x=\"" << Num(kWidth / 2) << "\" y=\"" << Num(buildsTop + buildsHeight + 36)

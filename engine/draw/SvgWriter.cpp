@@ -23,29 +23,6 @@ std::string Number(float v) {
     return s;
 }
 
-std::string Escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string Fill(const Color& c) {
     auto channel = [](float v) {
         return std::to_string(static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)));
@@ -80,6 +57,29 @@ const char* PassName(DrawPass pass) {
 }
 
 } // namespace
+
+std::string SvgWriter::Escaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
 
 void SvgWriter::Write(const DrawList& list, std::ostream& out) {
     const float width = list.screenSize.x, height = list.screenSize.y;

@@ -1,6 +1,7 @@
 #pragma once
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -13,6 +14,8 @@ class SvgWriter {
 public:
     static void Write(const DrawList& list, std::ostream& out);
     static std::string ToString(const DrawList& list);
+    // Text made safe inside an SVG element or a quoted attribute.
+    static std::string Escaped(std::string_view text);
 };
 
 } // namespace engine
