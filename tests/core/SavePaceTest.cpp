@@ -7,6 +7,8 @@
 #include "engine/StoreError.h"
 #include "engine/World.h"
 
+#include "tests/support/ForwardingStore.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -25,15 +27,9 @@ const std::vector<std::string> kKeysInOrder = {"WORKSHOPS_DATA", "TUTORIAL_DATA"
                                                "CARGO_ZONE_DATA"};
 
 // Keeps every batch it was given, with the frame it came in; can be made to fail like a full disk.
-class BatchStore : public engine::PreferenceStore {
+class BatchStore : public ForwardingStore {
 public:
     using Batch = std::vector<std::pair<std::string, std::string>>;
-    std::string GetString(const std::string& key) const override { return inner.GetString(key); }
-    int GetInt(const std::string& key) const override { return inner.GetInt(key); }
-    bool HasKey(const std::string& key) const override { return inner.HasKey(key); }
-    void SetString(const std::string& key, const std::string& value) override { inner.SetString(key, value); }
-    void SetInt(const std::string& key, int value) override { inner.SetInt(key, value); }
-    void DeleteKey(const std::string& key) override { inner.DeleteKey(key); }
     void SetStrings(std::span<const std::pair<std::string, std::string>> pairs) override {
         ++attempts;
         if (failing)
@@ -57,7 +53,6 @@ public:
     }
     std::string Text(const std::string& key) const { return inner.GetString(key); }
 
-    engine::MemoryPreferenceStore inner;
     std::vector<Batch> batches;
     std::vector<long> frames; // the world's frame count at each batch
     std::function<long()> frame;

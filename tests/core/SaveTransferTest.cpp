@@ -12,6 +12,8 @@
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
 
+#include "tests/support/ForwardingStore.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -146,19 +148,7 @@ TEST(SaveTransferTest, BadTextIsRefusedWithItsReasonAndNothingIsWrittenOrRestart
 }
 
 // Takes every write but the mixed batch, which it cannot make atomic.
-class NoBatchStore : public engine::PreferenceStore {
-public:
-    std::string GetString(const std::string& key) const override { return inner.GetString(key); }
-    int GetInt(const std::string& key) const override { return inner.GetInt(key); }
-    bool HasKey(const std::string& key) const override { return inner.HasKey(key); }
-    void SetString(const std::string& key, const std::string& value) override { inner.SetString(key, value); }
-    void SetInt(const std::string& key, int value) override { inner.SetInt(key, value); }
-    void DeleteKey(const std::string& key) override { inner.DeleteKey(key); }
-    void SetStrings(std::span<const std::pair<std::string, std::string>> pairs) override {
-        inner.SetStrings(pairs);
-    }
-    engine::MemoryPreferenceStore inner;
-};
+class NoBatchStore : public ForwardingStore {};
 
 TEST(SaveTransferTest, AStoreThatCannotWriteTheBatchKeepsWhatItHeldAndTheGameGoesOn) {
     engine::MemoryPreferenceStore source;

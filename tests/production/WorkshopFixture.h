@@ -26,6 +26,8 @@
 #include "ui/UIWidgetBuildPrice.h"
 #include "ui/UIWidgetBuildProgress.h"
 
+#include "tests/support/ForwardingStore.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,19 +36,12 @@
 #include <vector>
 
 // Counts the save batches (one per write of all records).
-class CountingStore : public engine::PreferenceStore {
+class CountingStore : public ForwardingStore {
 public:
-    std::string GetString(const std::string& key) const override { return inner.GetString(key); }
-    int GetInt(const std::string& key) const override { return inner.GetInt(key); }
-    bool HasKey(const std::string& key) const override { return inner.HasKey(key); }
-    void SetString(const std::string& key, const std::string& value) override { inner.SetString(key, value); }
-    void SetInt(const std::string& key, int value) override { inner.SetInt(key, value); }
-    void DeleteKey(const std::string& key) override { inner.DeleteKey(key); }
     void SetStrings(std::span<const std::pair<std::string, std::string>> pairs) override {
         ++saves;
         inner.SetStrings(pairs);
     }
-    engine::MemoryPreferenceStore inner;
     int saves = 0;
 };
 

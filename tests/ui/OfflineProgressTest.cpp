@@ -27,6 +27,8 @@
 
 #include "../support/TempDir.h"
 
+#include "tests/support/ForwardingStore.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,14 +68,10 @@ const std::vector<engine::PreferenceWrite>& InTutorial() {
 }
 
 // Keeps a copy of the whole store after every write: each is a moment a kill may leave behind.
-class RecordingStore final : public engine::PreferenceStore {
+class RecordingStore final : public ForwardingStore {
 public:
-    engine::MemoryPreferenceStore inner;
     std::vector<engine::MemoryPreferenceStore> states;
 
-    std::string GetString(const std::string& key) const override { return inner.GetString(key); }
-    int GetInt(const std::string& key) const override { return inner.GetInt(key); }
-    bool HasKey(const std::string& key) const override { return inner.HasKey(key); }
     bool HoldsString(const std::string& key) const override { return inner.HoldsString(key); }
     void SetString(const std::string& key, const std::string& value) override {
         inner.SetString(key, value);
